@@ -152,9 +152,10 @@ ToolPeaks toolPeaks(int argc, char* argv[], std::uint16_t port) {
   service.endpoint = endpoint;
   int calls = 0;
   ToolPeaks peaks;
-  MainWindow window([&](const Text& source, Text& translation, Text& errorText) {
+  MainWindow window([&](const Text& source, Text& translation, Text& errorText,
+                        TranslationReport& report) {
     ++calls;
-    const bool ok = TranslateText(source, translation, errorText, service);
+    const bool ok = TranslateText(source, translation, errorText, service, &report);
     if (!ok) ++peaks.failures;
     return ok;
   });

@@ -30,7 +30,7 @@ BENCHMARK(BM_BareWindowWithScrollBars)->UseRealTime()->Unit(benchmark::kMillisec
 void BM_MainWindow(benchmark::State& state) {
   // Showing the window translates nothing; a call would make the figure meaningless.
   bool translated = false;
-  const TranslateFunction translate = [&translated](const Text&, Text&, Text&) {
+  const TranslateFunction translate = [&translated](const Text&, Text&, Text&, TranslationReport&) {
     translated = true;
     return false;
   };

@@ -11,8 +11,10 @@ int main(int argc, char* argv[]) {
   // Before the window shows, so the first keystroke does not pay for the set-up.
   quillmere::InitializeTranslation();
   quillmere::MainWindow window(
-      [](const quillmere::Text& source, quillmere::Text& translation, quillmere::Text& errorText) {
-        return quillmere::TranslateText(source, translation, errorText);
+      [](const quillmere::Text& source, quillmere::Text& translation, quillmere::Text& errorText,
+         quillmere::TranslationReport& report) {
+        return quillmere::TranslateText(source, translation, errorText,
+                                        quillmere::CompiledInService(), &report);
       });
   window.show();
   return app.exec();

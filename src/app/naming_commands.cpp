@@ -24,9 +24,10 @@ int MainWindow::RefreshTranslationWords(Text& translation, TextList& words) {
   if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) != 0) {
     const Text source = 编辑框_欲翻译文本->readText();
     Text errorText;
+    TranslationReport report;
     // `translation` is the cache itself: a success writes straight into it, a failure or an
     // answer without a result leaves the previous translation there.
-    if (translate_(source, translation, errorText)) {
+    if (translate_(source, translation, errorText, report)) {
       编辑框_翻译展示文本->writeText(translation);
       g_lastSourceText = 编辑框_欲翻译文本->readText();
     } else {

@@ -16,7 +16,8 @@ void MainWindow::translateAndShow(CacheUse form) {
   const Text source = 编辑框_欲翻译文本->readText();
   Text translation;
   Text errorText;
-  if (!translate_(source, translation, errorText)) {
+  TranslationReport report;
+  if (!translate_(source, translation, errorText, report)) {
     编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
     return;
   }

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <optional>
+#include <string>
 
 namespace quillmere {
 
@@ -28,6 +29,7 @@ struct HttpRequestArguments {
   std::optional<int> proxyAuthMode{};  // absent = 1: send Basic proxy credentials
   RequestObject* requestObject = nullptr;
   std::optional<bool> autoMergeCookies{};  // absent = true
+  std::string* failure = nullptr;  // out: why the exchange failed, in plain words; empty on success
 };
 
 // Performs one synchronous HTTP exchange and returns the response body. A failed exchange

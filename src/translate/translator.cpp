@@ -66,12 +66,14 @@ bool TranslateText(const Text& source, Text& translation, Text& errorText) {
 }
 
 bool TranslateText(const Text& source, Text& translation, Text& errorText,
-                   const TranslationService& service) {
+                   const TranslationService& service, TranslationReport* report) {
   const Bytes body = HttpRequest({.url = Text(service.endpoint),
                                   .method = 1,
                                   .body = TranslationForm(service, source),
                                   .timeoutSeconds = service.timeoutSeconds});
-  return ReadTranslationAnswer(body, translation, errorText);
+  const bool translated = ReadTranslationAnswer(body, translation, errorText);
+  if (report != nullptr) report->answeredBy = translated ? AnsweredBy::kService : AnsweredBy::kNone;
+  return translated;
 }
 
 Text TranslationForm(const TranslationService& service, const Text& source) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text.h"
+#include "translate/translation_report.h"
 
 #include <string_view>
 
@@ -30,7 +31,7 @@ void InitializeTranslation();
 // on failure. An out-parameter a path does not assign keeps the caller's value.
 bool TranslateText(const Text& source, Text& translation, Text& errorText);
 bool TranslateText(const Text& source, Text& translation, Text& errorText,
-                   const TranslationService& service);
+                   const TranslationService& service, TranslationReport* report = nullptr);
 
 // The two halves of TranslateText around its exchange with the service. TranslationForm is the
 // body it posts for `source` (direction, salt and signature included); ReadTranslationAnswer

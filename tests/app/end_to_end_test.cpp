@@ -22,9 +22,10 @@ class EndToEndTest : public ::testing::Test {
     endpoint_ = std::move(endpoint);
     ClearTranslationCache();
     window_ = std::make_unique<MainWindow>(
-        [this](const Text& source, Text& translation, Text& errorText) {
+        [this](const Text& source, Text& translation, Text& errorText,
+               TranslationReport& report) {
           return TranslateText(source, translation, errorText,
-                               {endpoint_, settings::kAppId, settings::kSecretKey});
+                               {endpoint_, settings::kAppId, settings::kSecretKey}, &report);
         });
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));

@@ -24,7 +24,7 @@ void ScriptedTranslation::fail(const Text& source, const Text& errorText) {
 }
 
 TranslateFunction ScriptedTranslation::function() {
-  return [this](const Text& source, Text& translation, Text& errorText) {
+  return [this](const Text& source, Text& translation, Text& errorText, TranslationReport&) {
     return run(source, translation, errorText);
   };
 }
