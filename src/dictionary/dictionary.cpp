@@ -1,0 +1,162 @@
+#include "dictionary/dictionary.h"
+
+#include "dictionary/english_words.h"
+#include "dictionary/mapped_index.h"
+#include "dictionary/segmenter.h"
+#include "dictionary/text_runs.h"
+
+#include <algorithm>
+#include <optional>
+#include <unistd.h>
+
+namespace quillmere {
+namespace {
+
+using Table = MappedIndex::Table;
+
+// No English phrase of the index has more words; it bounds the work at each word.
+constexpr std::size_t kMaxPhraseWords = 6;
+
+bool isNumber(std::string_view word) {
+  return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void appendWord(std::string& text, std::string_view word) {
+  if (word.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += word;
+}
+
+struct PhraseMatch {
+  std::size_t words = 0;
+  index::Entry entry{};
+};
+
+// The longest phrase of the index that the words from `first` on begin with; the phrase's last
+// word may be given in any of its reduced forms ("user names" finds "user name").
+std::optional<PhraseMatch> longestPhrase(const MappedIndex& index,
+                                         const std::vector<std::string>& lower, std::size_t first) {
+  std::optional<PhraseMatch> match;
+  std::string phrase;
+  MappedIndex::Range range = index.all(Table::kEnglish);
+  const std::size_t last = std::min(lower.size(), first + kMaxPhraseWords);
+  for (std::size_t j = first; j < last; ++j) {
+    const std::size_t stem = phrase.size();
+    phrase += lower[j];
+    std::optional<index::Entry> found = index.find(Table::kEnglish, phrase);
+    for (const std::string& form : found ? std::vector<std::string>{} : ReducedForms(lower[j])) {
+      found = index.find(Table::kEnglish, phrase.substr(0, stem) + form);
+      if (found) break;
+    }
+    if (found) match = PhraseMatch{j - first + 1, *found};
+    phrase += ' ';
+    range = index.narrow(Table::kEnglish, range, phrase);
+    if (range.empty()) break;
+  }
+  return match;
+}
+
+// Chinese output with the English words that stay as they were: two such words keep the gap
+// they had in the source ("md5" stays whole, "foo bar" keeps its space).
+class ChineseText {
+ public:
+  void appendChinese(std::string_view text) {
+    text_ += text;
+    lastKeptEnd_ = nullptr;
+  }
+  void appendKept(std::string_view word) {
+    if (lastKeptEnd_ != nullptr && lastKeptEnd_ != word.data()) text_ += ' ';
+    text_ += word;
+    lastKeptEnd_ = word.data() + word.size();
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+  const char* lastKeptEnd_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Dictionary> Dictionary::Open(const std::string& path, std::string& error) {
+  std::unique_ptr<MappedIndex> index = MappedIndex::Open(path, error);
+  if (!index) return nullptr;
+  return std::unique_ptr<Dictionary>(new Dictionary(std::move(index)));
+}
+
+Dictionary::Dictionary(std::unique_ptr<MappedIndex> index) : index_(std::move(index)) {}
+
+Dictionary::~Dictionary() = default;
+
+DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const {
+  DictionaryTranslation result;
+  bool known = true;
+  for (const TextRun& run : SplitRuns(utf8)) {
+    if (run.kind != RunKind::kHan) {
+      appendWord(result.text, run.text);
+      known = known && run.kind == RunKind::kAscii;
+      continue;
+    }
+    for (const Segment& segment : SegmentChinese(*index_, run.text)) {
+      if (!segment.entry) {
+        appendWord(result.text, run.text.substr(segment.begin, segment.end - segment.begin));
+        known = false;
+        continue;
+      }
+      appendWord(result.text, index_->value(*segment.entry));
+      known = known && (segment.entry->flags & index::kReading) == 0;
+    }
+  }
+  result.complete = known && !result.text.empty();
+  return result;
+}
+
+DictionaryTranslation Dictionary::EnglishToChinese(std::string_view utf8) const {
+  ChineseText text;
+  bool known = true;
+  bool any = false;
+  for (const TextRun& run : SplitRuns(utf8)) {
+    if (run.kind != RunKind::kAscii) {
+      text.appendChinese(run.text);
+      known = false;
+      continue;
+    }
+    const std::vector<std::string_view> words = SplitEnglishWords(run.text);
+    std::vector<std::string> lower;
+    lower.reserve(words.size());
+    for (const std::string_view word : words) lower.push_back(AsciiLower(word));
+    for (std::size_t i = 0; i < words.size();) {
+      any = true;
+      if (isNumber(words[i])) {
+        text.appendKept(words[i++]);
+        continue;
+      }
+      const std::optional<PhraseMatch> match = longestPhrase(*index_, lower, i);
+      if (!match) {
+        text.appendKept(words[i++]);
+        known = false;
+        continue;
+      }
+      text.appendChinese(index_->value(match->entry));
+      i += match->words;
+    }
+  }
+  DictionaryTranslation result{text.take(), false};
+  result.complete = known && any;
+  return result;
+}
+
+std::string DefaultIndexPath() {
+  std::string executable(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", executable.data(), executable.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= executable.size()) {
+    return std::string("/usr/share/quillmere/") + index::kFileName;
+  }
+  executable.resize(static_cast<std::size_t>(length));
+  const std::string directory = executable.substr(0, executable.rfind('/') + 1);
+  const std::string beside = directory + index::kFileName;
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  return directory + "../share/quillmere/" + index::kFileName;
+}
+
+}  // namespace quillmere
