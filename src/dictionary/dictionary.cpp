@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <unistd.h>
 
 namespace quillmere {
@@ -76,6 +77,68 @@ class ChineseText {
   const char* lastKeptEnd_ = nullptr;
 };
 
+bool onlyBlanksBetween(std::string_view before, std::string_view after) {
+  const char* const end = after.data();
+  for (const char* at = before.data() + before.size(); at < end; ++at) {
+    if (*at != ' ' && *at != '\t') return false;
+  }
+  return true;
+}
+
+// Words [begin, end) of a phrase and the entry they match; a word the index lacks has none.
+struct WordSpan {
+  std::size_t begin;
+  std::size_t end;
+  std::optional<index::Entry> entry;
+};
+
+// The phrase's words covered left to right, each time by the longest phrase the index knows.
+std::vector<WordSpan> matchPhrases(const MappedIndex& index, const std::vector<std::string>& lower,
+                                   const std::vector<std::string_view>& words) {
+  std::vector<WordSpan> spans;
+  for (std::size_t i = 0; i < words.size();) {
+    const std::optional<PhraseMatch> match =
+        isNumber(words[i]) ? std::nullopt : longestPhrase(index, lower, i);
+    const std::size_t length = match ? match->words : 1;
+    spans.push_back({i, i + length, match ? std::optional(match->entry) : std::nullopt});
+    i += length;
+  }
+  return spans;
+}
+
+// Writes the spans' Chinese; false when a word other than a number stays as it was. "X of Y"
+// comes out as Y's X, as Chinese names it: "number of users" is 用户数量.
+bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
+                const std::vector<std::string>& lower, const std::vector<std::string_view>& words,
+                ChineseText& text) {
+  for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
+    if (spans[k].end - spans[k].begin == 1 && lower[spans[k].begin] == "of") {
+      const bool owner = writeSpans(index, spans.subspan(k + 1), lower, words, text);
+      return writeSpans(index, spans.first(k), lower, words, text) && owner;
+    }
+  }
+  bool known = true;
+  for (const WordSpan& span : spans) {
+    if (span.entry) {
+      text.appendChinese(index.value(*span.entry));
+    } else {
+      text.appendKept(words[span.begin]);
+      known = known && isNumber(words[span.begin]);
+    }
+  }
+  return known;
+}
+
+// Translates the words of one English phrase into `text`; false when a word stays as it was.
+bool translateWords(const MappedIndex& index, const std::vector<std::string_view>& words,
+                    ChineseText& text) {
+  std::vector<std::string> lower;
+  lower.reserve(words.size());
+  for (const std::string_view word : words) lower.push_back(AsciiLower(word));
+  const std::vector<WordSpan> spans = matchPhrases(index, lower, words);
+  return writeSpans(index, spans, lower, words, text);
+}
+
 }  // namespace
 
 std::unique_ptr<Dictionary> Dictionary::Open(const std::string& path, std::string& error) {
@@ -115,31 +178,22 @@ DictionaryTranslation Dictionary::EnglishToChinese(std::string_view utf8) const 
   ChineseText text;
   bool known = true;
   bool any = false;
-  for (const TextRun& run : SplitRuns(utf8)) {
-    if (run.kind != RunKind::kAscii) {
-      text.appendChinese(run.text);
+  const std::vector<TextRun> runs = SplitRuns(utf8);
+  for (std::size_t r = 0; r < runs.size();) {
+    if (runs[r].kind != RunKind::kAscii) {
+      text.appendChinese(runs[r++].text);
       known = false;
       continue;
     }
-    const std::vector<std::string_view> words = SplitEnglishWords(run.text);
-    std::vector<std::string> lower;
-    lower.reserve(words.size());
-    for (const std::string_view word : words) lower.push_back(AsciiLower(word));
-    for (std::size_t i = 0; i < words.size();) {
-      any = true;
-      if (isNumber(words[i])) {
-        text.appendKept(words[i++]);
-        continue;
-      }
-      const std::optional<PhraseMatch> match = longestPhrase(*index_, lower, i);
-      if (!match) {
-        text.appendKept(words[i++]);
-        known = false;
-        continue;
-      }
-      text.appendChinese(index_->value(match->entry));
-      i += match->words;
-    }
+    // A phrase may go on over blanks, not over punctuation or other scripts.
+    std::vector<std::string_view> words;
+    do {
+      for (const std::string_view word : SplitEnglishWords(runs[r].text)) words.push_back(word);
+      ++r;
+    } while (r < runs.size() && runs[r].kind == RunKind::kAscii &&
+             onlyBlanksBetween(runs[r - 1].text, runs[r].text));
+    any = any || !words.empty();
+    known = translateWords(*index_, words, text) && known;
   }
   DictionaryTranslation result{text.take(), false};
   result.complete = known && any;

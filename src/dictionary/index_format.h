@@ -34,6 +34,9 @@ enum EntryFlags : std::uint8_t {
   kReading = 1,
 };
 
+// What a character the index lacks altogether costs in the segmentation: more than any word.
+inline constexpr std::uint32_t kUnknownCharacterCost = 30000;
+
 struct Entry {
   std::uint32_t key;  // offset into the text block
   std::uint32_t value;

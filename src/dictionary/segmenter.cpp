@@ -12,8 +12,6 @@ using Table = MappedIndex::Table;
 
 // No key of the index is longer; it bounds the work at each character of a long run.
 constexpr std::size_t kMaxWordCharacters = 16;
-// A character the index lacks altogether costs more than any word it has.
-constexpr std::uint64_t kUnknownCost = 30000;
 
 struct Step {
   std::uint64_t cost = std::numeric_limits<std::uint64_t>::max();
@@ -37,7 +35,7 @@ std::vector<Segment> SegmentChinese(const MappedIndex& index, std::string_view r
   std::vector<Step> best(count + 1);
   best[count].cost = 0;
   for (std::size_t i = count; i-- > 0;) {
-    best[i] = {kUnknownCost + best[i + 1].cost, i + 1, std::nullopt};
+    best[i] = {index::kUnknownCharacterCost + best[i + 1].cost, i + 1, std::nullopt};
     MappedIndex::Range range = index.all(Table::kChinese);
     const std::size_t last = std::min(count, i + kMaxWordCharacters);
     for (std::size_t j = i + 1; j <= last; ++j) {

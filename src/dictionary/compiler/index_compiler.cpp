@@ -4,6 +4,7 @@
 #include "compiler/gloss.h"
 #include "compiler/glossary.h"
 #include "compiler/index_writer.h"
+#include "dictionary/english_words.h"
 #include "dictionary/index_format.h"
 #include "dictionary/text_runs.h"
 
@@ -12,13 +13,11 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quillmere {
 namespace {
 
-// A glossary word is a word programs are named with: however rare it is in general text, the
-// segmentation should see it as at least this common.
-constexpr std::uint64_t kGlossaryFloor = 2000;
 // A reading stands in for a character with no translation: any real word is preferred.
 constexpr std::uint32_t kReadingExtraCost = 5000;
 // Entries for names rank behind the common words written the same way.
@@ -152,6 +151,152 @@ bool isNumber(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Words that begin or end a fragment of a sentence rather than a name: "number of", "to go".
+bool isFragment(const std::string& english) {
+  static const std::unordered_set<std::string_view> kJoiners = {
+      "of", "to", "for", "with", "in", "on", "at", "by", "and", "or", "from", "as", "into", "than"};
+  const std::size_t firstSpace = english.find(' ');
+  if (firstSpace == std::string::npos) return false;
+  const std::string_view text(english);
+  return kJoiners.contains(text.substr(0, firstSpace)) ||
+         kJoiners.contains(text.substr(text.rfind(' ') + 1));
+}
+
+// What CC-CEDICT gives, gathered over all its entries before any is chosen.
+struct CedictWords {
+  std::unordered_map<std::string, WordGlosses> words;            // by simplified form
+  std::vector<std::pair<std::string, std::string>> traditional;  // form, simplified form
+  std::unordered_map<std::string, ReverseCandidate> reverse;     // by English gloss
+  Readings readings;
+};
+
+void addEntry(const CedictEntry& entry, const Frequencies& frequencies, CedictWords& cedict) {
+  cedict.readings.add(entry);
+  if (entry.traditional != entry.simplified && allHan(entry.traditional)) {
+    cedict.traditional.emplace_back(entry.traditional, entry.simplified);
+  }
+  WordGlosses& word = cedict.words[entry.simplified];
+  if (word.entries == 0) word.reading = TonelessPinyin(entry.pinyin);
+  const bool proper = IsProperNoun(entry);
+  const std::uint64_t count = frequencies.count(entry.simplified);
+  for (const Gloss& gloss : UsableGlosses(entry.senses)) {
+    const int rank = GlossRank(gloss) + (proper ? kProperNounRank : 0) +
+                     (word.entries > 0 ? kLaterEntryRank : 0);
+    word.glosses.push_back({gloss.text, rank});
+    if (proper || isNumber(gloss.text)) continue;
+    const double score = reverseScore(gloss, entry.simplified, count, word.entries > 0);
+    auto [candidate, added] =
+        cedict.reverse.try_emplace(gloss.text, ReverseCandidate{entry.simplified, score});
+    if (!added && score > candidate->second.score) candidate->second = {entry.simplified, score};
+  }
+  ++word.entries;
+}
+
+CedictWords readCedict(std::string_view text, const Frequencies& frequencies) {
+  CedictWords cedict;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::optional<CedictEntry> entry = ParseCedictLine(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (entry && allHan(entry->simplified)) addEntry(*entry, frequencies, cedict);
+  }
+  return cedict;
+}
+
+// Each word's best gloss; a word or character with none gets its reading.
+void addCedictWords(const CedictWords& cedict, const Frequencies& frequencies,
+                    IndexWriter& writer) {
+  for (const auto& [chinese, word] : cedict.words) {
+    const std::uint32_t cost = frequencies.cost(frequencies.count(chinese));
+    if (word.glosses.empty()) {
+      writer.addChinese(chinese, {word.reading, cost + kReadingExtraCost, index::kReading});
+      continue;
+    }
+    const auto best = std::min_element(
+        word.glosses.begin(), word.glosses.end(),
+        [](const RankedGloss& a, const RankedGloss& b) { return a.rank < b.rank; });
+    writer.addChinese(chinese, {best->text, cost, 0});
+  }
+  for (const auto& [character, counts] : cedict.readings.all()) {
+    const std::uint32_t cost = frequencies.cost(frequencies.count(character));
+    writer.addChinese(character,
+                      {cedict.readings.of(character), cost + kReadingExtraCost, index::kReading});
+  }
+}
+
+// What the glossary adds, kept to settle what CC-CEDICT may still add.
+struct GlossaryKeys {
+  std::vector<std::string> chineseWords;  // of more than one character
+  std::unordered_set<std::string> english;
+};
+
+GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Frequencies& frequencies,
+                         IndexWriter& writer) {
+  GlossaryKeys keys;
+  for (const GlossaryLine& line : glossary) {
+    const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
+    if (line.direction != GlossaryDirection::kEnglishToChinese && !chinese.empty() &&
+        writer.addChinese(chinese,
+                          {line.english, frequencies.cost(frequencies.count(chinese)), 0}) &&
+        characters(chinese).size() > 1) {
+      keys.chineseWords.push_back(chinese);
+    }
+    if (line.direction != GlossaryDirection::kChineseToEnglish && !line.english.empty() &&
+        writer.addEnglish(line.english, chinese)) {
+      keys.english.insert(line.english);
+    }
+  }
+  return keys;
+}
+
+// The cost of the cheapest way to write `word` with the other words of the index.
+std::uint64_t splitCost(IndexWriter& writer, const std::string& word) {
+  const std::vector<std::string_view> chars = characters(word);
+  const std::size_t count = chars.size();
+  std::vector<std::uint64_t> best(count + 1, 0);
+  for (std::size_t i = count; i-- > 0;) {
+    best[i] = index::kUnknownCharacterCost + best[i + 1];
+    std::string part;
+    for (std::size_t j = i + 1; j <= count; ++j) {
+      part += chars[j - 1];
+      if (i == 0 && j == count) break;
+      if (const IndexWriter::ChineseValue* value = writer.findChinese(part)) {
+        best[i] = std::min(best[i], value->cost + best[j]);
+      }
+    }
+  }
+  return best[0];
+}
+
+// A glossary word is a word programs are named with, and the segmentation must see it whole even
+// where general text seldom has it: it costs less than the words it is written with.
+void settleGlossaryCosts(const std::vector<std::string>& words, IndexWriter& writer) {
+  for (const std::string& word : words) {
+    const std::uint64_t split = splitCost(writer, word);
+    IndexWriter::ChineseValue* value = writer.findChinese(word);
+    if (split <= value->cost) value->cost = static_cast<std::uint32_t>(split > 0 ? split - 1 : 0);
+  }
+}
+
+// Whether the engine reads the English text through the glossary instead: a form a glossary
+// word reduces from ("files", "loaded"), or a phrase of glossary words, which the glossary
+// translates word by word. CC-CEDICT must not overrule the glossary there.
+bool glossaryReads(const std::string& english, const std::unordered_set<std::string>& glossary) {
+  const std::vector<std::string> forms = ReducedForms(english);
+  if (std::any_of(forms.begin(), forms.end(),
+                  [&](const std::string& form) { return glossary.contains(form); })) {
+    return true;
+  }
+  if (english.find(' ') == std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= english.size()) {
+    const std::size_t space = std::min(english.find(' ', start), english.size());
+    if (!glossary.contains(english.substr(start, space - start))) return false;
+    start = space + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 CompiledIndex CompileIndex(const IndexSources& sources) {
@@ -165,71 +310,22 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
     compiled.warnings.push_back("glossary line " + std::to_string(problem.line) + ": " +
                                 problem.what);
   }
-  const std::string nothing = "-";
-  for (const GlossaryLine& line : glossary) {
-    const std::string chinese = line.chinese == nothing ? std::string() : line.chinese;
-    if (line.direction != GlossaryDirection::kEnglishToChinese && !chinese.empty()) {
-      const std::uint64_t count = std::max(frequencies.count(chinese), kGlossaryFloor);
-      writer.addChinese(chinese, {line.english, frequencies.cost(count), 0});
-    }
-    if (line.direction != GlossaryDirection::kChineseToEnglish && !line.english.empty()) {
-      writer.addEnglish(line.english, chinese);
-    }
-  }
+  const GlossaryKeys glossaryKeys = addGlossary(glossary, frequencies, writer);
 
-  std::unordered_map<std::string, WordGlosses> words;
-  std::vector<std::pair<std::string, std::string>> traditional;
-  std::unordered_map<std::string, ReverseCandidate> reverse;
-  Readings readings;
-  std::string_view text = sources.cedict;
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    const std::optional<CedictEntry> entry = ParseCedictLine(text.substr(0, newline));
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (!entry || !allHan(entry->simplified)) continue;
-    readings.add(*entry);
-    if (entry->traditional != entry->simplified && allHan(entry->traditional)) {
-      traditional.emplace_back(entry->traditional, entry->simplified);
-    }
-    WordGlosses& word = words[entry->simplified];
-    if (word.entries == 0) word.reading = TonelessPinyin(entry->pinyin);
-    const bool proper = IsProperNoun(*entry);
-    const std::uint64_t count = frequencies.count(entry->simplified);
-    for (const Gloss& gloss : UsableGlosses(entry->senses)) {
-      const int rank = GlossRank(gloss) + (proper ? kProperNounRank : 0) +
-                       (word.entries > 0 ? kLaterEntryRank : 0);
-      word.glosses.push_back({gloss.text, rank});
-      if (proper || isNumber(gloss.text)) continue;
-      const double score = reverseScore(gloss, entry->simplified, count, word.entries > 0);
-      auto [candidate, added] =
-          reverse.try_emplace(gloss.text, ReverseCandidate{entry->simplified, score});
-      if (!added && score > candidate->second.score) candidate->second = {entry->simplified, score};
-    }
-    ++word.entries;
-  }
-
-  for (const auto& [chinese, word] : words) {
-    const std::uint32_t cost = frequencies.cost(frequencies.count(chinese));
-    if (word.glosses.empty()) {
-      writer.addChinese(chinese, {word.reading, cost + kReadingExtraCost, index::kReading});
-      continue;
-    }
-    const auto best = std::min_element(
-        word.glosses.begin(), word.glosses.end(),
-        [](const RankedGloss& a, const RankedGloss& b) { return a.rank < b.rank; });
-    writer.addChinese(chinese, {best->text, cost, 0});
-  }
-  for (const auto& [character, counts] : readings.all()) {
-    const std::uint32_t cost = frequencies.cost(frequencies.count(character));
-    writer.addChinese(character,
-                      {readings.of(character), cost + kReadingExtraCost, index::kReading});
-  }
+  CedictWords cedict = readCedict(sources.cedict, frequencies);
+  addCedictWords(cedict, frequencies, writer);
+  settleGlossaryCosts(glossaryKeys.chineseWords, writer);
   // A traditional form translates as its simplified form does, glossary included.
-  for (const auto& [traditionalForm, simplified] : traditional) {
-    const auto found = writer.chinese().find(simplified);
-    if (found != writer.chinese().end()) writer.addChinese(traditionalForm, found->second);
+  for (const auto& [traditionalForm, simplified] : cedict.traditional) {
+    if (const IndexWriter::ChineseValue* value = writer.findChinese(simplified)) {
+      writer.addChinese(traditionalForm, *value);
+    }
   }
-  for (const auto& [english, candidate] : reverse) writer.addEnglish(english, candidate.chinese);
+  for (const auto& [english, candidate] : cedict.reverse) {
+    if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
+      writer.addEnglish(english, candidate.chinese);
+    }
+  }
 
   compiled.chineseEntries = writer.chinese().size();
   compiled.englishEntries = writer.english().size();

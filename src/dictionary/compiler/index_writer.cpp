@@ -56,6 +56,11 @@ bool IndexWriter::addChinese(const std::string& key, ChineseValue value) {
   return chinese_.try_emplace(key, std::move(value)).second;
 }
 
+IndexWriter::ChineseValue* IndexWriter::findChinese(const std::string& key) {
+  const auto found = chinese_.find(key);
+  return found == chinese_.end() ? nullptr : &found->second;
+}
+
 bool IndexWriter::addEnglish(const std::string& key, const std::string& chinese) {
   if (!fits(key, chinese)) return false;
   return english_.try_emplace(key, chinese).second;

@@ -21,6 +21,7 @@ class IndexWriter {
   bool addEnglish(const std::string& key, const std::string& chinese);
 
   const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
+  ChineseValue* findChinese(const std::string& key);
   const std::map<std::string, std::string>& english() const { return english_; }
 
   std::string serialize() const;
