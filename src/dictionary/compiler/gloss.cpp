@@ -151,8 +151,9 @@ std::string cleanAlternative(std::string_view alternative) {
   }
   std::vector<std::string> words = wordsOf(text);
   if (!words.empty() && words.front() == "to") words.erase(words.begin());
-  std::erase_if(words, [](const std::string& word) { return isOneOf(word, kPlaceholders); });
-  while (!words.empty() && isOneOf(words.front(), kArticles)) words.erase(words.begin());
+  std::erase_if(words, [](const std::string& word) {
+    return isOneOf(word, kPlaceholders) || isOneOf(word, kArticles);
+  });
   if (words.empty() || words.size() > kMaxGlossWords) return {};
   std::string cleaned;
   for (const std::string& word : words) {
@@ -207,8 +208,10 @@ std::vector<Gloss> UsableGlosses(const std::vector<std::string>& senses) {
 
 int GlossRank(const Gloss& gloss) {
   const int words = static_cast<int>(std::count(gloss.text.begin(), gloss.text.end(), ' ')) + 1;
+  // An earlier sense is the more common one, but a later sense wins when it is much shorter:
+  // one word fewer outweighs a place, and so do about nine letters.
   int rank =
-      gloss.sense * 4 + gloss.alternative * 2 + words * 6 + static_cast<int>(gloss.text.size()) / 3;
+      gloss.sense * 4 + gloss.alternative + words * 6 + static_cast<int>(gloss.text.size()) / 2;
   if (gloss.senseRegister == SenseRegister::kComputing) rank -= 100;
   if (gloss.senseRegister == SenseRegister::kRare) rank += 40;
   return rank;

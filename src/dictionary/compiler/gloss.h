@@ -24,7 +24,7 @@ struct Gloss {
 
 // The cleaned alternatives of one sense, none when the sense is not a translation (a surname, a
 // variant or an abbreviation of another entry, a classifier, a reading note). Cleaning drops
-// "to " before verbs, parenthesised notes, "sb" and "sth", leading articles and what follows a
+// "to " before verbs, parenthesised notes, "sb" and "sth", articles and what follows a
 // comma, and keeps only renderings of ASCII words.
 std::vector<std::string> CleanSense(std::string_view sense);
 

@@ -1,0 +1,87 @@
+#include "fixture_index.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace quillmere::test {
+
+IndexSources FixtureSources() {
+  return {
+      .cedict = R"(# CC-CEDICT
+# fixture
+獲取 获取 [huo4 qu3] /to obtain; to get/
+用戶 用户 [yong4 hu4] /user; consumer/
+用戶名 用户名 [yong4 hu4 ming2] /username; user ID/
+名稱 名称 [ming2 cheng1] /name (of a thing); designation/
+名 名 [ming2] /name/classifier for people/
+研究 研究 [yan2 jiu1] /research; a study/to research/
+研究生 研究生 [yan2 jiu1 sheng1] /graduate student/
+生命 生命 [sheng1 ming4] /life (as the characteristic of living beings); living being/
+命 命 [ming4] /life/fate/
+生 生 [sheng1] /to be born/to give birth/
+隊列 队列 [dui4 lie4] /formation (of troops)/alignment/(computing) queue/
+列表 列表 [lie4 biao3] /list/
+當前 当前 [dang1 qian2] /current; today's/
+載入 载入 [zai4 ru4] /to load (data)/
+加載 加载 [jia1 zai4] /to load (data, a program etc); to mount/
+保存 保存 [bao3 cun2] /to conserve; to preserve; to keep; to save/
+複製 复制 [fu4 zhi4] /to duplicate; to make a copy of; to copy/
+停止 停止 [ting2 zhi3] /to stop; to halt; to cease/
+盒子 盒子 [he2 zi5] /box; case/
+盒 盒 [he2] /small box/case/
+查詢 查询 [cha2 xun2] /to check/to inquire/inquiry/query/
+喆 喆 [zhe2] /variant of 哲[zhe2]/
+丞相 丞相 [cheng2 xiang4] /chancellor/
+周 周 [Zhou1] /surname Zhou/
+周 周 [zhou1] /week; weekly/circumference/
+拜拜 拜拜 [bai2 bai2] /(loanword) bye-bye/(coll.) to end a relationship/
+)",
+      .glossary =
+          "# fixture glossary\n"
+          "用户名\tuser name\n"
+          "名称\tname\n"
+          "查询\tquery\n"
+          "获取\tget\n"
+          "当前\tcurrent\n"
+          "保存\tsave\n"
+          "的\t-\tzh\n"
+          "-\tthe\ten\n"
+          "用户\tUser\n"
+          "用户\tconsumer\ten\n"
+          "不存在\tdoes not exist\n"
+          "这行缺少英文\n",
+      .frequencies =
+          "研究 12000 vn\n"
+          "研究生 300 n\n"
+          "生命 9000 n\n"
+          "命 1500 n\n"
+          "生 8000 v\n"
+          "用户 7000 n\n"
+          "用户名 30 n\n"
+          "获取 800 v\n"
+          "列表 480 n\n"
+          "载入 40 v\n"
+          "加载 300 v\n"
+          "存在 9000 v\n"
+          "不 300000 d\n"
+          "周 5000 n\n"
+          "的 3000000 uj\n"
+          "其他 20000000 r\n",
+  };
+}
+
+TemporaryFile::TemporaryFile(const std::string& name) {
+  const char* directory = std::getenv("TMPDIR");
+  path_ = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
+          "/quillmere-" + std::to_string(::getpid()) + "-" + name;
+}
+
+TemporaryFile::~TemporaryFile() { std::remove(path_.c_str()); }
+
+void TemporaryFile::write(const std::string& bytes) const {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace quillmere::test
