@@ -31,6 +31,7 @@ bench: build
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_memory
 	$(BUILD)/bench/quillmere_memory --floor
+	$(BUILD)/bench/quillmere_dictionary_memory
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang build in build-fuzz); what a run
 # finds beyond the committed seeds stays in build-fuzz/corpus.

@@ -42,6 +42,9 @@ constexpr FigureRow kFigures[] = {
     {"bare window: construct, show, first paint", "BM_BareWindow"},
     {"bare window with scroll bars shown", "BM_BareWindowWithScrollBars"},
     {"real window: construct, show, first paint", "BM_MainWindow"},
+    {"offline dictionary: open the index", "BM_DictionaryOpen", 5e-3},
+    {"offline: Chinese phrase of <= 10 characters", "BM_OfflineChineseToEnglish", 20e-6},
+    {"offline: English phrase of <= 10 characters", "BM_OfflineEnglishToChinese", 20e-6},
 };
 
 constexpr RatioRow kRatios[] = {

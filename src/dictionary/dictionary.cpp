@@ -77,6 +77,19 @@ class ChineseText {
   const char* lastKeptEnd_ = nullptr;
 };
 
+// The run with its traditional characters written as their simplified forms, which is how the
+// index knows its words.
+std::string simplifiedRun(const MappedIndex& index, std::string_view run) {
+  std::string simplified;
+  simplified.reserve(run.size());
+  for (std::size_t at = 0; at < run.size();) {
+    const CodePoint c = DecodeAt(run, at);
+    AppendUtf8(simplified, index.simplified(c.value));
+    at += c.length;
+  }
+  return simplified;
+}
+
 bool onlyBlanksBetween(std::string_view before, std::string_view after) {
   const char* const end = after.data();
   for (const char* at = before.data() + before.size(); at < end; ++at) {
@@ -160,14 +173,16 @@ DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const 
       known = known && run.kind == RunKind::kAscii;
       continue;
     }
-    for (const Segment& segment : SegmentChinese(*index_, run.text)) {
+    const std::string simplified = simplifiedRun(*index_, run.text);
+    for (const Segment& segment : SegmentChinese(*index_, simplified)) {
       if (!segment.entry) {
-        appendWord(result.text, run.text.substr(segment.begin, segment.end - segment.begin));
+        appendWord(result.text,
+                   std::string_view(simplified).substr(segment.begin, segment.end - segment.begin));
         known = false;
         continue;
       }
       appendWord(result.text, index_->value(*segment.entry));
-      known = known && (segment.entry->flags & index::kReading) == 0;
+      known = known && (segment.entry->weight & index::kReadingBit) == 0;
     }
   }
   result.complete = known && !result.text.empty();

@@ -36,6 +36,9 @@ class MappedIndex {
   // The entry whose key is exactly `key`.
   std::optional<index::Entry> find(Table table, std::string_view key) const;
 
+  // The simplified character written for a traditional one; the character itself otherwise.
+  char32_t simplified(char32_t character) const;
+
   index::Entry entry(Table table, std::uint32_t i) const;
   std::string_view key(const index::Entry& entry) const;
   std::string_view value(const index::Entry& entry) const;
@@ -44,6 +47,9 @@ class MappedIndex {
   MappedIndex(const unsigned char* data, std::size_t size, const index::Header& header);
   std::string_view text(std::uint32_t offset, std::uint32_t length) const;
   const index::Section& section(Table table) const;
+  // The entries whose keys start with `prefix`, as far as the table's directory tells.
+  Range group(Table table, std::string_view prefix) const;
+  std::uint32_t groupBegin(Table table, std::uint32_t group) const;
 
   const unsigned char* data_;
   std::size_t size_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +33,7 @@ struct CodePoint {
 CodePoint DecodeAt(std::string_view utf8, std::size_t at);
 
 bool IsHan(char32_t c);
+
+void AppendUtf8(std::string& text, char32_t c);
 
 }  // namespace quillmere

@@ -164,17 +164,53 @@ bool isFragment(const std::string& english) {
 
 // What CC-CEDICT gives, gathered over all its entries before any is chosen.
 struct CedictWords {
-  std::unordered_map<std::string, WordGlosses> words;            // by simplified form
-  std::vector<std::pair<std::string, std::string>> traditional;  // form, simplified form
-  std::unordered_map<std::string, ReverseCandidate> reverse;     // by English gloss
+  std::unordered_map<std::string, WordGlosses> words;  // by simplified form
+  // How often each traditional character stands where a simplified one does, and every
+  // character simplified words use.
+  std::unordered_map<char32_t, std::unordered_map<char32_t, int>> traditional;
+  std::unordered_set<char32_t> simplifiedCharacters;
+  std::unordered_map<std::string, ReverseCandidate> reverse;  // by English gloss
   Readings readings;
 };
 
+std::vector<char32_t> codePoints(std::string_view word) {
+  std::vector<char32_t> result;
+  for (std::size_t at = 0; at < word.size();) {
+    const CodePoint c = DecodeAt(word, at);
+    result.push_back(c.value);
+    at += c.length;
+  }
+  return result;
+}
+
+void countTraditional(const CedictEntry& entry, CedictWords& cedict) {
+  const std::vector<char32_t> simplified = codePoints(entry.simplified);
+  cedict.simplifiedCharacters.insert(simplified.begin(), simplified.end());
+  const std::vector<char32_t> traditional = codePoints(entry.traditional);
+  if (traditional.size() != simplified.size()) return;
+  for (std::size_t i = 0; i < traditional.size(); ++i) {
+    if (traditional[i] != simplified[i] && IsHan(traditional[i])) {
+      ++cedict.traditional[traditional[i]][simplified[i]];
+    }
+  }
+}
+
+// Each traditional character that no simplified word uses, with its most frequent simplified
+// form: the engine reads traditional text through them.
+void addTraditional(const CedictWords& cedict, IndexWriter& writer) {
+  for (const auto& [traditional, counts] : cedict.traditional) {
+    if (cedict.simplifiedCharacters.contains(traditional)) continue;
+    const auto best =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second || (a.second == b.second && a.first > b.first);
+        });
+    writer.addTraditional(traditional, best->first);
+  }
+}
+
 void addEntry(const CedictEntry& entry, const Frequencies& frequencies, CedictWords& cedict) {
   cedict.readings.add(entry);
-  if (entry.traditional != entry.simplified && allHan(entry.traditional)) {
-    cedict.traditional.emplace_back(entry.traditional, entry.simplified);
-  }
+  countTraditional(entry, cedict);
   WordGlosses& word = cedict.words[entry.simplified];
   if (word.entries == 0) word.reading = TonelessPinyin(entry.pinyin);
   const bool proper = IsProperNoun(entry);
@@ -209,18 +245,17 @@ void addCedictWords(const CedictWords& cedict, const Frequencies& frequencies,
   for (const auto& [chinese, word] : cedict.words) {
     const std::uint32_t cost = frequencies.cost(frequencies.count(chinese));
     if (word.glosses.empty()) {
-      writer.addChinese(chinese, {word.reading, cost + kReadingExtraCost, index::kReading});
+      writer.addChinese(chinese, {word.reading, cost + kReadingExtraCost, true});
       continue;
     }
     const auto best = std::min_element(
         word.glosses.begin(), word.glosses.end(),
         [](const RankedGloss& a, const RankedGloss& b) { return a.rank < b.rank; });
-    writer.addChinese(chinese, {best->text, cost, 0});
+    writer.addChinese(chinese, {best->text, cost, false});
   }
   for (const auto& [character, counts] : cedict.readings.all()) {
     const std::uint32_t cost = frequencies.cost(frequencies.count(character));
-    writer.addChinese(character,
-                      {cedict.readings.of(character), cost + kReadingExtraCost, index::kReading});
+    writer.addChinese(character, {cedict.readings.of(character), cost + kReadingExtraCost, true});
   }
 }
 
@@ -237,7 +272,7 @@ GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Freque
     const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
     if (line.direction != GlossaryDirection::kEnglishToChinese && !chinese.empty() &&
         writer.addChinese(chinese,
-                          {line.english, frequencies.cost(frequencies.count(chinese)), 0}) &&
+                          {line.english, frequencies.cost(frequencies.count(chinese)), false}) &&
         characters(chinese).size() > 1) {
       keys.chineseWords.push_back(chinese);
     }
@@ -315,12 +350,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   CedictWords cedict = readCedict(sources.cedict, frequencies);
   addCedictWords(cedict, frequencies, writer);
   settleGlossaryCosts(glossaryKeys.chineseWords, writer);
-  // A traditional form translates as its simplified form does, glossary included.
-  for (const auto& [traditionalForm, simplified] : cedict.traditional) {
-    if (const IndexWriter::ChineseValue* value = writer.findChinese(simplified)) {
-      writer.addChinese(traditionalForm, *value);
-    }
-  }
+  addTraditional(cedict, writer);
   for (const auto& [english, candidate] : cedict.reverse) {
     if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
       writer.addEnglish(english, candidate.chinese);

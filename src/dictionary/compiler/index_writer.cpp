@@ -2,6 +2,7 @@
 
 #include "dictionary/index_format.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -12,14 +13,17 @@ namespace quillmere {
 namespace {
 
 using index::Entry;
+using index::Group;
 using index::Header;
+using index::Section;
 
 bool fits(const std::string& key, const std::string& value) {
-  return !key.empty() && key.size() <= std::numeric_limits<std::uint16_t>::max() &&
+  return !key.empty() && key.size() <= std::numeric_limits<std::uint8_t>::max() &&
          value.size() <= std::numeric_limits<std::uint8_t>::max();
 }
 
-// The text block: each distinct string once.
+// The text block: each distinct string once, in the order the entries first name them, so that
+// an entry's text lies near its neighbours'.
 class TextBlock {
  public:
   std::uint32_t add(const std::string& text) {
@@ -35,18 +39,42 @@ class TextBlock {
   std::string bytes_;
 };
 
-Entry makeEntry(TextBlock& text, const std::string& key, const std::string& value,
-                std::uint32_t cost, std::uint8_t flags) {
-  return {text.add(key),
-          text.add(value),
-          static_cast<std::uint16_t>(key.size()),
-          static_cast<std::uint8_t>(value.size()),
-          flags,
-          cost};
+// One table's entries and the directory of its groups.
+struct Table {
+  std::vector<Entry> entries;
+  std::vector<Group> groups;
+
+  void add(const std::string& key, Entry entry, std::size_t groupWidth) {
+    const std::uint32_t prefix = index::GroupPrefix(key, groupWidth, 0x00);
+    if (groups.empty() || groups.back().prefix != prefix) {
+      groups.push_back({prefix, static_cast<std::uint32_t>(entries.size())});
+    }
+    entries.push_back(entry);
+  }
+};
+
+std::uint16_t weightOf(const IndexWriter::ChineseValue& value) {
+  const auto cost =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(value.cost, index::kMaxCost));
+  return value.reading ? static_cast<std::uint16_t>(cost | index::kReadingBit) : cost;
 }
 
-void appendBytes(std::string& out, const void* bytes, std::size_t size) {
-  out.append(static_cast<const char*>(bytes), size);
+Entry makeEntry(TextBlock& text, const std::string& key, const std::string& value,
+                std::uint16_t weight) {
+  return {text.add(key), text.add(value), static_cast<std::uint8_t>(key.size()),
+          static_cast<std::uint8_t>(value.size()), weight};
+}
+
+template <typename Record>
+Section place(const std::vector<Record>& records, std::uint32_t& offset) {
+  const Section section{offset, static_cast<std::uint32_t>(records.size())};
+  offset += static_cast<std::uint32_t>(records.size() * sizeof(Record));
+  return section;
+}
+
+template <typename Record>
+void appendRecords(std::string& out, const std::vector<Record>& records) {
+  out.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
 }
 
 }  // namespace
@@ -54,6 +82,10 @@ void appendBytes(std::string& out, const void* bytes, std::size_t size) {
 bool IndexWriter::addChinese(const std::string& key, ChineseValue value) {
   if (!fits(key, value.english)) return false;
   return chinese_.try_emplace(key, std::move(value)).second;
+}
+
+void IndexWriter::addTraditional(char32_t traditional, char32_t simplified) {
+  traditional_.try_emplace(traditional, simplified);
 }
 
 IndexWriter::ChineseValue* IndexWriter::findChinese(const std::string& key) {
@@ -68,37 +100,41 @@ bool IndexWriter::addEnglish(const std::string& key, const std::string& chinese)
 
 std::string IndexWriter::serialize() const {
   TextBlock text;
-  std::vector<Entry> chineseEntries;
-  chineseEntries.reserve(chinese_.size());
+  Table chinese;
   for (const auto& [key, value] : chinese_) {
-    chineseEntries.push_back(makeEntry(text, key, value.english, value.cost, value.flags));
+    chinese.add(key, makeEntry(text, key, value.english, weightOf(value)),
+                index::kChineseGroupBytes);
   }
-  std::vector<Entry> englishEntries;
-  englishEntries.reserve(english_.size());
+  Table english;
   for (const auto& [key, value] : english_) {
-    englishEntries.push_back(makeEntry(text, key, value, 0, 0));
+    english.add(key, makeEntry(text, key, value, 0), index::kEnglishGroupBytes);
   }
+
+  std::vector<index::CharacterPair> traditional;
+  for (const auto& [from, to] : traditional_) traditional.push_back({from, to});
 
   Header header{};
   std::memcpy(header.magic, index::kMagic, sizeof header.magic);
   header.version = index::kVersion;
-  header.chinese = {static_cast<std::uint32_t>(sizeof(Header)),
-                    static_cast<std::uint32_t>(chineseEntries.size())};
-  header.english = {
-      static_cast<std::uint32_t>(header.chinese.offset + chineseEntries.size() * sizeof(Entry)),
-      static_cast<std::uint32_t>(englishEntries.size())};
-  header.text = {
-      static_cast<std::uint32_t>(header.english.offset + englishEntries.size() * sizeof(Entry)),
-      static_cast<std::uint32_t>(text.bytes().size())};
-  header.fileSize = header.text.offset + header.text.count;
+  std::uint32_t offset = sizeof(Header);
+  header.chineseGroups = place(chinese.groups, offset);
+  header.englishGroups = place(english.groups, offset);
+  header.traditional = place(traditional, offset);
+  header.chinese = place(chinese.entries, offset);
+  header.english = place(english.entries, offset);
+  header.text = {offset, static_cast<std::uint32_t>(text.bytes().size())};
+  header.fileSize = offset + header.text.count;
   header.checksum = index::HeaderChecksum(reinterpret_cast<const unsigned char*>(&header),
                                           offsetof(Header, checksum));
 
   std::string out;
   out.reserve(header.fileSize);
-  appendBytes(out, &header, sizeof header);
-  appendBytes(out, chineseEntries.data(), chineseEntries.size() * sizeof(Entry));
-  appendBytes(out, englishEntries.data(), englishEntries.size() * sizeof(Entry));
+  out.append(reinterpret_cast<const char*>(&header), sizeof header);
+  appendRecords(out, chinese.groups);
+  appendRecords(out, english.groups);
+  appendRecords(out, traditional);
+  appendRecords(out, chinese.entries);
+  appendRecords(out, english.entries);
   out += text.bytes();
   return out;
 }

@@ -12,13 +12,14 @@ class IndexWriter {
  public:
   struct ChineseValue {
     std::string english;
-    std::uint32_t cost = 0;
-    std::uint8_t flags = 0;
+    std::uint32_t cost = 0;  // -ln(probability) in thousandths
+    bool reading = false;    // the value is a reading standing in for a translation
   };
 
   // False when the key already has an entry or the entry does not fit the compiled form.
   bool addChinese(const std::string& key, ChineseValue value);
   bool addEnglish(const std::string& key, const std::string& chinese);
+  void addTraditional(char32_t traditional, char32_t simplified);
 
   const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
   ChineseValue* findChinese(const std::string& key);
@@ -29,6 +30,7 @@ class IndexWriter {
  private:
   std::map<std::string, ChineseValue> chinese_;
   std::map<std::string, std::string> english_;
+  std::map<char32_t, char32_t> traditional_;
 };
 
 }  // namespace quillmere
