@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 BENCH_FLAGS ?= --benchmark_min_time=0.2 --benchmark_repetitions=10 \
 	--benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true
 
-.PHONY: deps configure build run test bench fuzz
+.PHONY: deps configure build run test bench quality fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,24 @@ bench: build
 	$(BUILD)/bench/quillmere_memory
 	$(BUILD)/bench/quillmere_memory --floor
 	$(BUILD)/bench/quillmere_dictionary_memory
+
+# Scores the offline engine on the development tables (each must reach 90 %), then on our own
+# held-out phrases (for the eye: misses are printed, nothing fails on them).
+OFFLINE_DATA ?= ../shared/offline
+QUALITY_COMMAND ?= $(BUILD)/src/app/quillmere translate --engine offline
+HELD_OUT := $(wildcard tests/dictionary/quality/*.tsv)
+
+quality: build
+	@status=0; \
+	for table in $(OFFLINE_DATA)/dev_zh_en.tsv $(OFFLINE_DATA)/dev_en_zh.tsv; do \
+	  echo "== $$table"; \
+	  $(OFFLINE_DATA)/score.py $$table --min 90 -- $(QUALITY_COMMAND) || status=1; \
+	done; \
+	for table in $(HELD_OUT); do \
+	  echo "== $$table (held out)"; \
+	  $(OFFLINE_DATA)/score.py $$table -- $(QUALITY_COMMAND); \
+	done; \
+	exit $$status
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang build in build-fuzz); what a run
 # finds beyond the committed seeds stays in build-fuzz/corpus.

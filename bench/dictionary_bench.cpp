@@ -13,8 +13,8 @@ namespace quillmere {
 namespace {
 
 constexpr std::array<std::string_view, 10> kChinese = {
-    "获取用户名",     "最大重试次数", "删除订单列表", "是否可见",   "数据库连接池",
-    "上传图片文件",   "当前页码",     "文件不存在",   "计算平均分", "发送验证码到手机",
+    "获取用户名",   "最大重试次数", "删除订单列表", "是否可见",   "数据库连接池",
+    "上传图片文件", "当前页码",     "文件不存在",   "计算平均分", "发送验证码到手机",
 };
 constexpr std::array<std::string_view, 10> kEnglish = {
     "user name", "max retry", "getOrders", "is visible", "db pool",

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmere {
@@ -34,10 +34,10 @@ std::optional<double> statusMiB(std::string_view key) {
 
 // What a user might type in a session, in both languages.
 constexpr std::string_view kSession[] = {
-    "获取用户名", "删除订单",   "文件路径",   "是否可见",     "最大重试次数",
-    "当前页码",   "发送邮件",   "上传图片",   "数据库连接池", "错误信息",
-    "user name",  "get orders", "is enabled", "file path",    "max length",
-    "send email", "load config", "page size", "thread pool",  "error code",
+    "获取用户名", "删除订单",    "文件路径",   "是否可见",     "最大重试次数",
+    "当前页码",   "发送邮件",    "上传图片",   "数据库连接池", "错误信息",
+    "user name",  "get orders",  "is enabled", "file path",    "max length",
+    "send email", "load config", "page size",  "thread pool",  "error code",
 };
 
 // Each side of every glossary line, read before measuring starts.

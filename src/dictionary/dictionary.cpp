@@ -6,6 +6,7 @@
 #include "dictionary/text_runs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <unistd.h>
@@ -88,6 +89,28 @@ std::string simplifiedRun(const MappedIndex& index, std::string_view run) {
     at += c.length;
   }
   return simplified;
+}
+
+// Whether English ends in a word after which a verb stays a verb: "is", "not", "auto".
+bool isAuxiliary(std::string_view english) {
+  static constexpr std::string_view kAuxiliaries[] = {
+      "is",  "are",  "be",  "has",     "have",  "can",   "could", "should",  "must",
+      "may", "will", "not", "no",      "never", "need",  "auto",  "already", "being",
+      "to",  "and",  "or",  "then",    "also",  "again", "only",  "please",  "cannot",
+      "do",  "does", "did", "whether", "if",    "just",  "first", "re"};
+  const std::string_view last = english.substr(english.rfind(' ') + 1);
+  return std::find(std::begin(kAuxiliaries), std::end(kAuxiliaries), last) !=
+         std::end(kAuxiliaries);
+}
+
+// A word's English as the phrase needs it: the noun form, where it has one, when the word
+// follows a word that names something ("数据库连接": "database connection", "关闭连接": "close
+// connection"), else its first rendering ("连接数据库": "connect database", "是否连接": "is
+// connect").
+std::string_view rendering(std::string_view value, bool nounForm) {
+  const std::size_t separator = value.find(index::kNounFormSeparator);
+  if (separator == std::string_view::npos) return value;
+  return nounForm ? value.substr(separator + 1) : value.substr(0, separator);
 }
 
 bool onlyBlanksBetween(std::string_view before, std::string_view after) {
@@ -174,6 +197,7 @@ DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const 
       continue;
     }
     const std::string simplified = simplifiedRun(*index_, run.text);
+    std::string_view previous;
     for (const Segment& segment : SegmentChinese(*index_, simplified)) {
       if (!segment.entry) {
         appendWord(result.text,
@@ -181,7 +205,10 @@ DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const 
         known = false;
         continue;
       }
-      appendWord(result.text, index_->value(*segment.entry));
+      const std::string_view english =
+          rendering(index_->value(*segment.entry), !previous.empty() && !isAuxiliary(previous));
+      appendWord(result.text, english);
+      if (!english.empty()) previous = english;
       known = known && (segment.entry->weight & index::kReadingBit) == 0;
     }
   }

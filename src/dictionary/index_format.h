@@ -40,6 +40,10 @@ struct Header {
   std::uint32_t checksum;  // of the header's bytes before this field
 };
 
+// A Chinese entry's value may hold a second rendering after this character: the word's noun
+// form, for where it follows another word in a phrase ("connect", "connection").
+inline constexpr char kNounFormSeparator = '\t';
+
 // A Chinese entry's `weight`: its cost in the segmentation, -ln(probability) in thousandths, at
 // most kMaxCost; with kReadingBit set, the value is the toneless pinyin standing in for a
 // translation the word lacks.

@@ -101,22 +101,27 @@ TEST(Glossary, ReadsBothDirectionsAndReportsBadLines) {
       "缺少英文\n"
       "名称\tname\tboth\n"
       "名称\t名字\n"
+      "连接\tconnection\tnoun\n"
+      "-\tnothing\tnoun\n"
       "最后\tlast",
       problems);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].chinese, "获取");
   EXPECT_EQ(lines[0].english, "get");
-  EXPECT_EQ(lines[0].direction, GlossaryDirection::kBoth);
+  EXPECT_EQ(lines[0].use, GlossaryUse::kBoth);
   EXPECT_EQ(lines[1].english, "user name");
   EXPECT_EQ(lines[2].english, "");
-  EXPECT_EQ(lines[2].direction, GlossaryDirection::kChineseToEnglish);
+  EXPECT_EQ(lines[2].use, GlossaryUse::kChineseToEnglish);
   EXPECT_EQ(lines[3].chinese, "-");
-  EXPECT_EQ(lines[3].direction, GlossaryDirection::kEnglishToChinese);
-  EXPECT_EQ(lines[4].english, "last");
-  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(lines[3].use, GlossaryUse::kEnglishToChinese);
+  EXPECT_EQ(lines[4].english, "connection");
+  EXPECT_EQ(lines[4].use, GlossaryUse::kNounForm);
+  EXPECT_EQ(lines[5].english, "last");
+  ASSERT_EQ(problems.size(), 4u);
   EXPECT_EQ(problems[0].line, 7);
   EXPECT_EQ(problems[1].line, 8);
   EXPECT_EQ(problems[2].line, 9);
+  EXPECT_EQ(problems[3].line, 11);
 }
 
 }  // namespace

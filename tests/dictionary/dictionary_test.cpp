@@ -81,6 +81,12 @@ TEST_F(FixtureDictionary, TranslatesChineseToLowerCaseEnglishWords) {
       {"队列", "queue", true},
       {"用户，名称。", "user name", true},
       {"周", "week", true},
+      // A verb that follows a word naming something takes its noun form.
+      {"连接数据库", "connect database", true},
+      {"数据库连接", "database connection", true},
+      {"关闭连接", "close connection", true},
+      {"是否连接", "is connect", true},
+      {"数据库的连接", "database connection", true},
       // ASCII words and digits stay where they were, as they were.
       {"获取ID列表", "get ID list", true},
       {"保存 2 README.md", "save 2 README.md", true},
@@ -123,6 +129,7 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // CC-CEDICT's senses read backwards, the most frequent word first.
       {"life", "生命", true},
       {"queue", "队列", true},
+      {"database connections", "数据库连接", true},
       // "X of Y" names Y's X.
       {"name of user", "用户名称", true},
       {"name of the current user", "当前用户名称", true},

@@ -36,6 +36,10 @@ IndexSources FixtureSources() {
 周 周 [Zhou1] /surname Zhou/
 周 周 [zhou1] /week; weekly/circumference/
 拜拜 拜拜 [bai2 bai2] /(loanword) bye-bye/(coll.) to end a relationship/
+連接 连接 [lian2 jie1] /to link; to join; to connect/link; connection/
+關閉 关闭 [guan1 bi4] /to close; to shut/
+數據庫 数据库 [shu4 ju4 ku4] /database/
+是否 是否 [shi4 fou3] /whether (or not); if; is or isn't/
 )",
       .glossary =
           "# fixture glossary\n"
@@ -50,7 +54,10 @@ IndexSources FixtureSources() {
           "用户\tUser\n"
           "用户\tconsumer\ten\n"
           "不存在\tdoes not exist\n"
-          "这行缺少英文\n",
+          "这行缺少英文\n"
+          "连接\tconnect\n"
+          "连接\tconnection\tnoun\n"
+          "是否\tis\n",
       .frequencies =
           "研究 12000 vn\n"
           "研究生 300 n\n"

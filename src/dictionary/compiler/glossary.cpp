@@ -52,10 +52,10 @@ std::vector<GlossaryLine> ParseGlossary(std::string_view text,
     if (line.empty() || line.front() == '#') continue;
     const std::vector<std::string_view> parts = fields(line);
     if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || parts[1].empty()) {
-      problems.push_back({number, "expected 中文<TAB>english[<TAB>zh|en]"});
+      problems.push_back({number, "expected 中文<TAB>english[<TAB>zh|en|noun]"});
       continue;
     }
-    GlossaryLine entry{std::string(parts[0]), {}, GlossaryDirection::kBoth};
+    GlossaryLine entry{std::string(parts[0]), {}, GlossaryUse::kBoth};
     if (parts[1] != "-") {
       entry.english = normalEnglish(parts[1]);
       if (entry.english.empty()) {
@@ -65,11 +65,13 @@ std::vector<GlossaryLine> ParseGlossary(std::string_view text,
     }
     if (parts.size() == 3) {
       if (parts[2] == "zh") {
-        entry.direction = GlossaryDirection::kChineseToEnglish;
+        entry.use = GlossaryUse::kChineseToEnglish;
       } else if (parts[2] == "en") {
-        entry.direction = GlossaryDirection::kEnglishToChinese;
+        entry.use = GlossaryUse::kEnglishToChinese;
+      } else if (parts[2] == "noun" && parts[0] != "-" && !entry.english.empty()) {
+        entry.use = GlossaryUse::kNounForm;
       } else {
-        problems.push_back({number, "the third field is neither zh nor en"});
+        problems.push_back({number, "the third field is none of zh, en and noun"});
         continue;
       }
     }

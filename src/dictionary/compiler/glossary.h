@@ -6,16 +6,18 @@
 
 namespace quillmere {
 
-// Which ways a glossary line translates.
-enum class GlossaryDirection { kBoth, kChineseToEnglish, kEnglishToChinese };
+// How a glossary line translates: both ways, only from one language, or as the noun form of a
+// Chinese word that the engine uses where the word follows another in a phrase (数据库连接 is
+// "database connection", 关闭连接 "close connection"); a noun form also translates English to
+// Chinese.
+enum class GlossaryUse { kBoth, kChineseToEnglish, kEnglishToChinese, kNounForm };
 
-// One line of the glossary: `中文<TAB>english[<TAB>zh|en]`, "-" for a word that translates to
-// nothing (a particle, an article); a third field "zh" or "en" limits the line to translating
-// from that language.
+// One line of the glossary: `中文<TAB>english[<TAB>zh|en|noun]`, "-" for a word that translates
+// to nothing (a particle, an article).
 struct GlossaryLine {
   std::string chinese;
   std::string english;  // lower case, words separated by single spaces
-  GlossaryDirection direction = GlossaryDirection::kBoth;
+  GlossaryUse use = GlossaryUse::kBoth;
 };
 
 struct GlossaryProblem {

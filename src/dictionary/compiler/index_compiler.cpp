@@ -263,6 +263,7 @@ void addCedictWords(const CedictWords& cedict, const Frequencies& frequencies,
 struct GlossaryKeys {
   std::vector<std::string> chineseWords;  // of more than one character
   std::unordered_set<std::string> english;
+  std::unordered_map<std::string, std::string> nounForms;  // Chinese word -> its noun form
 };
 
 GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Frequencies& frequencies,
@@ -270,18 +271,33 @@ GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Freque
   GlossaryKeys keys;
   for (const GlossaryLine& line : glossary) {
     const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
-    if (line.direction != GlossaryDirection::kEnglishToChinese && !chinese.empty() &&
+    if ((line.use == GlossaryUse::kBoth || line.use == GlossaryUse::kChineseToEnglish) &&
+        !chinese.empty() &&
         writer.addChinese(chinese,
                           {line.english, frequencies.cost(frequencies.count(chinese)), false}) &&
         characters(chinese).size() > 1) {
       keys.chineseWords.push_back(chinese);
     }
-    if (line.direction != GlossaryDirection::kChineseToEnglish && !line.english.empty() &&
+    if (line.use == GlossaryUse::kNounForm) keys.nounForms.try_emplace(chinese, line.english);
+    if (line.use != GlossaryUse::kChineseToEnglish && !line.english.empty() &&
         writer.addEnglish(line.english, chinese)) {
       keys.english.insert(line.english);
     }
   }
   return keys;
+}
+
+// A noun form goes after the word's translation, wherever that came from.
+void addNounForms(const std::unordered_map<std::string, std::string>& nounForms,
+                  IndexWriter& writer) {
+  for (const auto& [chinese, noun] : nounForms) {
+    IndexWriter::ChineseValue* value = writer.findChinese(chinese);
+    if (value == nullptr || value->reading || value->english.empty() || noun == value->english) {
+      continue;
+    }
+    value->english += index::kNounFormSeparator;
+    value->english += noun;
+  }
 }
 
 // The cost of the cheapest way to write `word` with the other words of the index.
@@ -350,6 +366,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   CedictWords cedict = readCedict(sources.cedict, frequencies);
   addCedictWords(cedict, frequencies, writer);
   settleGlossaryCosts(glossaryKeys.chineseWords, writer);
+  addNounForms(glossaryKeys.nounForms, writer);
   addTraditional(cedict, writer);
   for (const auto& [english, candidate] : cedict.reverse) {
     if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
