@@ -94,10 +94,11 @@ std::string simplifiedRun(const MappedIndex& index, std::string_view run) {
 // Whether English ends in a word after which a verb stays a verb: "is", "not", "auto".
 bool isAuxiliary(std::string_view english) {
   static constexpr std::string_view kAuxiliaries[] = {
-      "is",  "are",  "be",  "has",     "have",  "can",   "could", "should",  "must",
-      "may", "will", "not", "no",      "never", "need",  "auto",  "already", "being",
-      "to",  "and",  "or",  "then",    "also",  "again", "only",  "please",  "cannot",
-      "do",  "does", "did", "whether", "if",    "just",  "first", "re"};
+      "is",   "are",    "be",    "has",     "have",  "can",      "could", "should",  "must",
+      "may",  "will",   "not",   "no",      "never", "need",     "auto",  "already", "being",
+      "to",   "and",    "or",    "then",    "also",  "again",    "only",  "please",  "cannot",
+      "do",   "does",   "did",   "whether", "if",    "just",     "first", "re",      "batch",
+      "bulk", "manual", "force", "async",   "quick", "directly", "all",   "each",    "fully"};
   const std::string_view last = english.substr(english.rfind(' ') + 1);
   return std::find(std::begin(kAuxiliaries), std::end(kAuxiliaries), last) !=
          std::end(kAuxiliaries);

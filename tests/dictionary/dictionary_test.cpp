@@ -60,6 +60,8 @@ TEST_F(FixtureDictionary, SegmentsByTheMostProbableWords) {
       {"研究生命", {"研究", "生命"}},
       {"研究生", {"研究生"}},
       {"获取用户名", {"获取", "用户名"}},
+      // A glossary word that general text seldom has still wins over the words it overlaps.
+      {"群组成员", {"群组", "成员"}},
       // A glossary word that general text never has is still taken whole.
       {"文件不存在", {"文", "件", "不存在"}},
       {"𠮷", {"𠮷"}},

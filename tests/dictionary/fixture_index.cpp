@@ -40,6 +40,12 @@ IndexSources FixtureSources() {
 關閉 关闭 [guan1 bi4] /to close; to shut/
 數據庫 数据库 [shu4 ju4 ku4] /database/
 是否 是否 [shi4 fou3] /whether (or not); if; is or isn't/
+群 群 [qun2] /group; crowd/
+組 组 [zu3] /to form; to organize/group/
+組成 组成 [zu3 cheng2] /to form; to make up/
+員 员 [yuan2] /(bound form) member/
+成員 成员 [cheng2 yuan2] /member/
+群組 群组 [qun2 zu3] /group/cohort/
 )",
       .glossary =
           "# fixture glossary\n"
@@ -57,7 +63,9 @@ IndexSources FixtureSources() {
           "这行缺少英文\n"
           "连接\tconnect\n"
           "连接\tconnection\tnoun\n"
-          "是否\tis\n",
+          "是否\tis\n"
+          "群组\tgroup\n"
+          "成员\tmember\n",
       .frequencies =
           "研究 12000 vn\n"
           "研究生 300 n\n"
@@ -73,6 +81,12 @@ IndexSources FixtureSources() {
           "存在 9000 v\n"
           "不 300000 d\n"
           "周 5000 n\n"
+          "群 8891 n\n"
+          "组 4621 zg\n"
+          "组成 20572 v\n"
+          "员 5970 zg\n"
+          "成员 4686 n\n"
+          "群组 3 n\n"
           "的 3000000 uj\n"
           "其他 20000000 r\n",
   };

@@ -20,6 +20,11 @@ namespace {
 
 // A reading stands in for a character with no translation: any real word is preferred.
 constexpr std::uint32_t kReadingExtraCost = 5000;
+// A glossary word that the word list knows is a word programs are named with: however rare
+// general text has it, the segmentation takes it for at least this common, so that it wins over
+// words that overlap it. A glossary phrase the word list lacks gets no such lift: it is written
+// with words of its own, and only has to win over those (see settleGlossaryCosts).
+constexpr std::uint64_t kGlossaryFloor = 100;
 // Entries for names rank behind the common words written the same way.
 constexpr int kProperNounRank = 60;
 constexpr int kLaterEntryRank = 8;
@@ -266,6 +271,11 @@ struct GlossaryKeys {
   std::unordered_map<std::string, std::string> nounForms;  // Chinese word -> its noun form
 };
 
+std::uint32_t glossaryCost(const Frequencies& frequencies, const std::string& word) {
+  const std::uint64_t count = frequencies.count(word);
+  return frequencies.cost(count > 0 ? std::max(count, kGlossaryFloor) : 0);
+}
+
 GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Frequencies& frequencies,
                          IndexWriter& writer) {
   GlossaryKeys keys;
@@ -273,8 +283,7 @@ GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Freque
     const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
     if ((line.use == GlossaryUse::kBoth || line.use == GlossaryUse::kChineseToEnglish) &&
         !chinese.empty() &&
-        writer.addChinese(chinese,
-                          {line.english, frequencies.cost(frequencies.count(chinese)), false}) &&
+        writer.addChinese(chinese, {line.english, glossaryCost(frequencies, chinese), false}) &&
         characters(chinese).size() > 1) {
       keys.chineseWords.push_back(chinese);
     }
