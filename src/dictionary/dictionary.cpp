@@ -16,7 +16,8 @@ namespace {
 
 using Table = MappedIndex::Table;
 
-// No English phrase of the index has more words; it bounds the work at each word.
+// Longer phrases are not looked for, which bounds the work at each word of a long text; the
+// glossary's and CC-CEDICT's phrases are shorter.
 constexpr std::size_t kMaxPhraseWords = 6;
 
 bool isNumber(std::string_view word) {

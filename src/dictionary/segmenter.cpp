@@ -10,7 +10,8 @@ namespace {
 
 using Table = MappedIndex::Table;
 
-// No key of the index is longer; it bounds the work at each character of a long run.
+// Longer words are not looked for, which bounds the work at each character of a long run; the
+// few longer entries of CC-CEDICT are sayings, not names.
 constexpr std::size_t kMaxWordCharacters = 16;
 
 struct Step {
