@@ -108,9 +108,12 @@ class Readings {
   std::string of(const std::string& character) const {
     const auto found = counts_.find(character);
     if (found == counts_.end()) return {};
-    const auto best =
-        std::max_element(found->second.begin(), found->second.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    // The most frequent; of equally frequent ones the first in byte order, whatever the order
+    // of the map.
+    const auto best = std::max_element(
+        found->second.begin(), found->second.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second || (a.second == b.second && a.first > b.first);
+        });
     return best->first;
   }
 
@@ -372,7 +375,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   }
   const GlossaryKeys glossaryKeys = addGlossary(glossary, frequencies, writer);
 
-  CedictWords cedict = readCedict(sources.cedict, frequencies);
+  const CedictWords cedict = readCedict(sources.cedict, frequencies);
   addCedictWords(cedict, frequencies, writer);
   settleGlossaryCosts(glossaryKeys.chineseWords, writer);
   addNounForms(glossaryKeys.nounForms, writer);
