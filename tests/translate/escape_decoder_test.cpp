@@ -53,6 +53,8 @@ TEST(DecodeUnicodeEscapes, KeepsLineBreaksAndApostrophes) {
   expectDecodes({
       {"it's 'x'", "it's 'x'"},
       {"it\xA1\xAFs", "it's"},
+      // The euro sign is one byte: the apostrophe after it is protected like any other.
+      {"\x80's", "\x80's"},
       {"a\r\nb\r\n", "a\r\nb\r\n"},
       {"a{$}b", "a\r\nb"},
       {"\rab", "ab"},
