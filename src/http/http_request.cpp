@@ -194,10 +194,12 @@ Text normaliseSetCookie(std::string_view headers) {
   return ReplaceText(headers, "Set-Cookie", "Set-Cookie", 1, -1, false);
 }
 
+// Only a line whose header name is Set-Cookie sets a cookie: another header may name it in its
+// value (Cache-Control: no-cache="set-cookie").
 Text receivedCookiesOf(std::string_view responseHeaders) {
   Text cookies;
   for (const Text& line : SplitText(responseHeaders, "\r\n")) {
-    if (FindText(line, "Set-Cookie") == -1) continue;
+    if (!isSameName(HeaderName(line), "set-cookie")) continue;
     if (FindText(line, ";") == -1) {
       cookies += TrimBoth(ReplaceText(line, "Set-Cookie:", "", 1, -1, false));
     } else {
