@@ -77,7 +77,7 @@ bool CurlExchange::perform() {
     failure_ = ExchangesAborted() ? "cancelled" : "cannot set up the exchange";
     return false;
   }
-  lastProgress_ = Clock::now();
+  startTransfer();
   int running = 1;
   while (running > 0 && !ExchangesAborted()) {
     if (curl_multi_perform(multi, &running) != CURLM_OK) break;
@@ -95,6 +95,24 @@ bool CurlExchange::perform() {
   if (ExchangesAborted()) result = CURLE_ABORTED_BY_CALLBACK;
   if (result != CURLE_OK) failure_ = describeFailure(result);
   return result == CURLE_OK;
+}
+
+// A redirect chain followed by hand runs several transfers on one exchange: each starts afresh,
+// within what is left of the whole exchange's time.
+void CurlExchange::startTransfer() {
+  const auto now = Clock::now();
+  if (!started_) {
+    started_ = now;
+  } else if (limits_) {
+    const auto left =
+        limits_->total - std::chrono::ceil<std::chrono::milliseconds>(now - *started_);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(left));
+  }
+  connected_ = false;
+  downloaded_ = 0;
+  uploaded_ = 0;
+  body_.clear();
+  lastProgress_ = now;
 }
 
 std::string CurlExchange::describeFailure(CURLcode result) const {

@@ -37,8 +37,10 @@ class CurlExchange {
   // it exists already.
   static void prepareThread();
 
-  // Runs the transfer to its end; true when it completed. Once AbortAllExchanges is called, a
-  // transfer in progress ends within a wake of its wait, and a later one fails before it starts.
+  // Runs the transfer to its end; true when it completed. It may run again after the handle is
+  // pointed elsewhere (a redirect followed by hand), within the same limits. Once AbortAllExchanges
+  // is called, a transfer in progress ends within a wake of its wait, and a later one fails before
+  // it starts.
   bool perform();
   // Why the transfer failed, in plain words; empty when it completed.
   const std::string& failure() const { return failure_; }
@@ -61,6 +63,7 @@ class CurlExchange {
   // Makes room for a body of `size` bytes: for the whole body when its length was announced.
   void reserveBody(std::size_t size);
   bool addHeaderLine(std::string_view line);
+  void startTransfer();
   bool idleTooLong(Clock::time_point now) const;
   std::string describeFailure(CURLcode result) const;
   int pollTimeoutMs() const;
@@ -68,6 +71,7 @@ class CurlExchange {
 
   CURL* easy_;
   std::optional<ExchangeLimits> limits_;
+  std::optional<Clock::time_point> started_;
   bool connected_ = false;
   bool idleExpired_ = false;
   bool tooLarge_ = false;
