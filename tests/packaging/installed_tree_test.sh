@@ -42,7 +42,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
   fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
 # Every package named in Depends, alternatives included, without versions or architectures.
-depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/:.*//; s/^ *//; s/ *$//')
+depended=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/:.*//; s/^ *//; s/ *$//')
 depends_on() { grep -Fxq "$1" <<<"$depended"; }
 for package in qt6-qpa-plugins fonts-wqy-microhei; do
   depends_on "$package" || fail "Depends lacks $package: $depends"
@@ -109,7 +109,9 @@ for size in 16 24 32 48 64 128 256; do
     fail "icon ${size}x${size} is not a PNG of that size (${width:-?} x ${height:-?})"
 done
 svg=$icons/scalable/apps/$app_id.svg
-[[ -f $svg ]] && grep -q '<svg' "$svg" || fail "no scalable icon"
+if [[ ! -f $svg ]] || ! grep -q '<svg' "$svg"; then
+  fail "no scalable icon"
+fi
 
 cmp -s "$licence" "$root/usr/share/doc/quillmere/copyright" ||
   fail "usr/share/doc/quillmere/copyright is not the project's LICENSE"
