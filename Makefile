@@ -1,5 +1,8 @@
-# Thin wrapper over CMake: `make run` starts the tool, `make test` runs the tests, `make bench`
-# runs the benchmarks and prints their figures and ratios, then the tool's peak memory.
+# Thin wrapper over CMake. Each goal installs the packages it needs (scripts/install-deps.sh) and
+# builds only what it uses: `make run` builds the program and starts it, `make test` builds the
+# program with its tests and runs them, `make bench` runs the benchmarks and prints their figures
+# and ratios, then the tool's peak memory, `make fuzz` runs the fuzz targets, and `make package`
+# makes the Debian package, $(BUILD)/quillmere_<version>_<arch>.deb.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -8,26 +11,42 @@ JOBS ?= $(shell nproc)
 BENCH_FLAGS ?= --benchmark_min_time=0.2 --benchmark_repetitions=10 \
 	--benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true
 
-.PHONY: deps configure build run test bench quality fuzz
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configures $(BUILD) if it is new, without the tests: the program alone needs no test library.
+configured = test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DQUILLMERE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+# $(call enable,OPTION) configures $(BUILD) with OPTION on unless it already is. A new tree
+# gets the tests only when OPTION is the one that asks for them.
+enable = grep -qsx '$(1):BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	$(CONFIGURE) $$(test -f $(BUILD)/CMakeCache.txt || echo -DQUILLMERE_BUILD_TESTS=OFF) \
+	  -D$(1)=ON $(CMAKE_FLAGS)
+
+.PHONY: deps run test bench quality fuzz package
 
 deps:
 	@scripts/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: deps $(BUILD)/CMakeCache.txt
-
-build: configure
-	cmake --build $(BUILD) --parallel $(JOBS)
-
-run: build
+run:
+	@scripts/install-deps.sh run
+	@$(configured)
+	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere
 	$(BUILD)/src/app/quillmere
 
-test: build
+test:
+	@scripts/install-deps.sh test
+	@$(call enable,QUILLMERE_BUILD_TESTS)
+	cmake --build $(BUILD) --parallel $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 
-bench: build
+package:
+	@scripts/install-deps.sh package
+	@$(configured)
+	cmake --build $(BUILD) --parallel $(JOBS) --target package
+
+bench:
+	@scripts/install-deps.sh bench
+	@$(call enable,QUILLMERE_BUILD_BENCH)
+	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere_bench quillmere_memory \
+	  quillmere_dictionary_memory
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_memory
 	$(BUILD)/bench/quillmere_memory --floor
@@ -39,7 +58,10 @@ OFFLINE_DATA ?= ../shared/offline
 QUALITY_COMMAND ?= $(BUILD)/src/app/quillmere translate --engine offline
 HELD_OUT := $(wildcard tests/dictionary/quality/*.tsv)
 
-quality: build
+quality:
+	@scripts/install-deps.sh run
+	@$(configured)
+	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere
 	@status=0; \
 	for table in $(OFFLINE_DATA)/dev_zh_en.tsv $(OFFLINE_DATA)/dev_en_zh.tsv; do \
 	  echo "== $$table"; \
@@ -58,7 +80,8 @@ quality: build
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := json escape_decoder code_page url_encode cookies text regex
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_FUZZ=ON -DQUILLMERE_BUILD_TESTS=OFF
 	cmake --build build-fuzz --parallel $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
