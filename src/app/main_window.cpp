@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QResource>
@@ -118,6 +119,7 @@ MainWindow::MainWindow(TranslateFunction translate, QWidget* parent)
   setUpFrame();
   setUpControls();
   connectHandlers();
+  setUpSettingsAccess();
   onCreated();
 }
 
@@ -174,6 +176,24 @@ void MainWindow::connectHandlers() {
   connect(按钮_下划线, &QPushButton::clicked, this, &MainWindow::onUnderscoreClicked);
   connect(按钮_帕斯卡, &QPushButton::clicked, this, &MainWindow::onPascalCaseClicked);
   connect(按钮_小驼峰, &QPushButton::clicked, this, &MainWindow::onCamelCaseClicked);
+}
+
+void MainWindow::setUpSettingsAccess() {
+  auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+  settings->setContext(Qt::WindowShortcut);
+  connect(settings, &QShortcut::activated, this, &MainWindow::settingsRequested);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+}
+
+// Buttons and check boxes pass a right click on to the window; the menu belongs to the
+// background and the label only. The edit boxes keep their own menus.
+void MainWindow::showContextMenu(const QPoint& position) {
+  if (QWidget* under = childAt(position); under != nullptr && under != 透明标签1) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(QStringLiteral("设置…"), this, &MainWindow::settingsRequested);
+  menu->popup(mapToGlobal(position));
 }
 
 void MainWindow::onCreated() { setAlwaysOnTop(true); }

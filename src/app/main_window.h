@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/edit_box.h"
+#include "app/naming_commands.h"
 #include "app/translate_function.h"
 
 #include <QCheckBox>
@@ -32,10 +33,17 @@ class MainWindow : public QWidget {
   QLabel* const 透明标签1;
   EditBox* const 编辑框_欲翻译文本;
 
+ signals:
+  // The user asks for the settings: from the context menu of the window's background or of the
+  // label, or with Ctrl+,.
+  void settingsRequested();
+
  private:
   void setUpFrame();
   void setUpControls();
   void connectHandlers();
+  void setUpSettingsAccess();
+  void showContextMenu(const QPoint& position);
 
   void onCreated();
   void setAlwaysOnTop(bool on);
@@ -54,9 +62,9 @@ class MainWindow : public QWidget {
   // again when the source has changed since, and splits it at single spaces into `words`.
   // Returns the number of words.
   int RefreshTranslationWords(Text& translation, TextList& words);
-  using WordChange = Text (*)(const Text& word);
-  // Shows the cached translation's words, changed and joined without separators.
-  void showIdentifier(WordChange firstWord, WordChange laterWords);
+  // Shows the cached translation's words, changed as the word-based `style` changes them and
+  // joined without separators.
+  void showIdentifier(NamingStyle style);
   void onUpperCaseClicked();
   void onLowerCaseClicked();
   void onUnderscoreClicked();
