@@ -51,7 +51,7 @@ std::string endpointProblem(std::string_view value) {
                  QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
-    return "not an http:// or https:// URL";
+    return "is not an http:// or https:// URL";
   }
   return {};
 }

@@ -28,10 +28,10 @@ std::string SettingProblem(Setting setting, std::string_view value);
 
 // The values one source gives; an absent value leaves the next source's in force.
 struct SettingsValues {
-  std::optional<std::string> engine;
-  std::optional<std::string> endpoint;
-  std::optional<std::string> appId;
-  std::optional<std::string> secretKey;
+  std::optional<std::string> engine{};
+  std::optional<std::string> endpoint{};
+  std::optional<std::string> appId{};
+  std::optional<std::string> secretKey{};
 
   std::optional<std::string>& at(Setting setting);
   const std::optional<std::string>& at(Setting setting) const;
@@ -40,10 +40,10 @@ struct SettingsValues {
 
 // What reading the settings file gave.
 struct SettingsFileContents {
-  SettingsValues values;
+  SettingsValues values{};
   // Why the file could not be used, in which case none of its values apply; empty when it was
   // read or is not there.
-  std::string problem;
+  std::string problem{};
 };
 
 // $XDG_CONFIG_HOME/quillmere/quillmere.conf, or the empty path when there is no home.
@@ -80,10 +80,10 @@ ResolvedSettings ResolveSettings(const SettingsValues& options, const SettingsVa
 // Where the settings of a process come from: the options and variables it started with, its
 // settings file and the values it was built with.
 struct SettingsSources {
-  SettingsValues options;
-  SettingsValues environment;
-  QString filePath;
-  TranslationSettings compiledIn;
+  SettingsValues options{};
+  SettingsValues environment{};
+  QString filePath{};
+  TranslationSettings compiledIn{};
 };
 
 // The settings that apply now, reading the file again.

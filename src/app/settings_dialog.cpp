@@ -200,8 +200,10 @@ void SettingsDialog::runTest() {
 
   const QString cause = fromUtf8(report.cause);
   if (!translated) {
-    message->setText(QStringLiteral("测试失败：") +
-                     (cause.isEmpty() ? TextToWidget(errorText) : cause));
+    // The service's own words and code, then why in plain words when the engine knows.
+    QString failure = QStringLiteral("测试失败：") + TextToWidget(errorText);
+    if (!cause.isEmpty()) failure += QLatin1Char('\n') + cause;
+    message->setText(failure);
     return;
   }
   if (translation.empty()) {
