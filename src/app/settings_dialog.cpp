@@ -189,14 +189,18 @@ void SettingsDialog::runTest() {
   // The values in the dialog over the built-in ones, whatever is saved or set for the process.
   const TranslationSettings settings =
       ResolveSettings({}, {}, SettingsFileContents{entered, {}}, sources_.compiledIn).settings;
+  testing_ = true;
   testButton->setEnabled(false);
+  buttons->setEnabled(false);
   message->setText(QStringLiteral("正在测试……"));
   Translator probe(settings, runner_);
   Text translation;
   Text errorText;
   TranslationReport report;
   const bool translated = probe.Translate(kTestText, translation, errorText, report);
+  testing_ = false;
   testButton->setEnabled(true);
+  buttons->setEnabled(true);
 
   const QString cause = fromUtf8(report.cause);
   if (!translated) {
@@ -215,6 +219,10 @@ void SettingsDialog::runTest() {
                              engineCaption(report.answeredBy));
   if (!cause.isEmpty()) outcome += QStringLiteral("\n在线服务未能回答：") + cause;
   message->setText(outcome);
+}
+
+void SettingsDialog::done(int result) {
+  if (!testing_) QDialog::done(result);
 }
 
 void SettingsDialog::save() {

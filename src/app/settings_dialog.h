@@ -38,6 +38,11 @@ class SettingsDialog : public QDialog {
   QLabel* const message;  // the test's outcome, or why saving failed
   QDialogButtonBox* const buttons;
 
+ protected:
+  // Ignored while the test's translation runs: a runner that keeps the window painting would
+  // otherwise let the dialog go away beneath it.
+  void done(int result) override;
+
  private:
   void setUpLayout();
   void showSettings();
@@ -53,6 +58,7 @@ class SettingsDialog : public QDialog {
   SettingsFileContents file_;
   Translator& translator_;
   ExchangeRunner runner_;
+  bool testing_ = false;
 };
 
 }  // namespace quillmere

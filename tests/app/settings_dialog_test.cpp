@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace quillmere::test {
@@ -125,6 +126,30 @@ TEST_F(SettingsDialogTest, TheTestButtonTranslatesWithTheValuesInTheDialogNotThe
   EXPECT_FALSE(QFile::exists(sources_.filePath));
   EXPECT_EQ(translator_.settings().endpoint, service_.endpoint());
   EXPECT_EQ(translator_.settings().secretKey, settings::kSecretKey);
+}
+
+TEST_F(SettingsDialogTest, TheTestRunsThroughTheRunnerAndTheDialogStaysTillItEnds) {
+  SettingsDialog* dialog = nullptr;
+  int exchanges = 0;
+  // A runner that keeps the window going lets the user press Esc or close the dialog meanwhile.
+  const ExchangeRunner runner = [&](const std::function<void()>& exchange) {
+    ++exchanges;
+    EXPECT_FALSE(dialog->buttons->isEnabled());
+    EXPECT_FALSE(dialog->testButton->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    exchange();
+  };
+  SettingsDialog opened(sources_, translator_, runner);
+  dialog = &opened;
+  opened.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&opened));
+  EXPECT_TRUE(runTest(opened).startsWith("测试成功："));
+  EXPECT_EQ(exchanges, 1);
+  EXPECT_TRUE(opened.isVisible());
+  EXPECT_TRUE(opened.buttons->isEnabled());
+  QTest::keyClick(&opened, Qt::Key_Escape);
+  EXPECT_FALSE(opened.isVisible());
 }
 
 TEST_F(SettingsDialogTest, ValuesThatCannotBeUsedAreNeitherTestedNorSaved) {
