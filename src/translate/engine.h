@@ -23,11 +23,11 @@ std::optional<Engine> EngineFromName(std::string_view name);
 // settings file, compiled-in defaults) and handed to the core as plain values.
 struct TranslationSettings {
   Engine engine = Engine::kAuto;
-  std::string endpoint;
-  std::string appId;
-  std::string secretKey;
-  std::string indexPath;    // empty: the dictionary index installed beside the program
-  std::string caFile;       // empty: the system's certificate authorities
+  std::string endpoint{};
+  std::string appId{};
+  std::string secretKey{};
+  std::string indexPath{};  // empty: the dictionary index installed beside the program
+  std::string caFile{};     // empty: the system's certificate authorities
   int timeoutSeconds = 0;   // 0: the exchange's default time-outs
 };
 
@@ -51,8 +51,7 @@ class Translator {
 
   // As TranslateText: true with `translation` set, true with nothing assigned for the service's
   // answer without a result, false with `errorText` set.
-  bool Translate(const Text& source, Text& translation, Text& errorText,
-                 TranslationReport& report);
+  bool Translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
 
   const TranslationSettings& settings() const;
   // Takes effect for the next translation; forgets every kept answer.
