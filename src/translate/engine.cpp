@@ -37,7 +37,8 @@ TranslationService serviceOf(const TranslationSettings& settings) {
   return {.endpoint = settings.endpoint,
           .appId = settings.appId,
           .secretKey = settings.secretKey,
-          .timeoutSeconds = settings.timeoutSeconds};
+          .timeoutSeconds = settings.timeoutSeconds,
+          .caFile = settings.caFile};
 }
 
 // How one exchange with the service ended.

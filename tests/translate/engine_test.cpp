@@ -6,6 +6,8 @@
 #include "platform/code_page.h"
 #include "support/fake_translation_service.h"
 #include "support/scripted_server.h"
+#include "support/server_thread.h"
+#include "support/test_certificate.h"
 #include "translate/non_ascii.h"
 #include "translate/settings.h"
 
@@ -478,6 +480,32 @@ TEST_F(TranslatorTest, AutoHasTheDictionaryStandInForAServiceError) {
   EXPECT_EQ(limited.errorText, "unassigned");
   EXPECT_NE(limited.report.answeredBy, AnsweredBy::kOffline);
   EXPECT_EQ(exchanges_, 3);
+}
+
+TEST_F(TranslatorTest, AnHttpsServiceIsTrustedThroughTheSettingsAuthorities) {
+  const test::TestCertificate made =
+      test::makeSelfSignedCertificate({.subjectAltName = "IP:127.0.0.1"});
+  httplib::SSLServer server(made.certificate.get(), made.key.get());
+  server.Post("/api/trans/vip/translate", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(FakeTranslationService::successAnswer("en", "zh", {{"hello", "你好"}}),
+                    "application/json");
+  });
+  const test::ServerThread thread(server, "https");
+  const std::string caFile =
+      writeFile("translator_ca.pem", test::certificatePem(made.certificate.get()));
+
+  TranslationSettings settings =
+      settingsFor(Engine::kService, thread.url("/api/trans/vip/translate"));
+  const auto untrusting = make(settings);
+  const Outcome refused = translate(*untrusting, "hello");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.errorText, Utf8ToGbk("访问服务器失败"));
+
+  settings.caFile = caFile;
+  const auto trusting = make(settings);
+  const Outcome served = translate(*trusting, "hello");
+  EXPECT_TRUE(served.ok) << served.report.cause;
+  EXPECT_EQ(served.translation, Utf8ToGbk("你好"));
 }
 
 }  // namespace
