@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libicu-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  zlib1g-dev python3-jieba
   fonts-wqy-microhei help2man
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,336 @@
+#include "compiler/index_compiler.h"
+
+#include "compiler/cedict.h"
+#include "compiler/gloss.h"
+#include "compiler/glossary.h"
+#include "compiler/index_writer.h"
+#include "dictionary/english_words.h"
+#include "dictionary/index_format.h"
+#include "dictionary/text_runs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quillmere {
+namespace {
+
+// A reading stands in for a character with no translation: any real word is preferred.
+constexpr std::uint32_t kReadingExtraCost = 5000;
+// Entries for names rank behind the common words written the same way.
+constexpr int kProperNounRank = 60;
+constexpr int kLaterEntryRank = 8;
+
+class Frequencies {
+ public:
+  explicit Frequencies(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t newline = text.find('\n');
+      const std::string_view line = text.substr(0, newline);
+      text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+      const std::size_t space = line.find(' ');
+      if (space == std::string_view::npos || space == 0) continue;
+      const std::uint64_t count =
+          std::strtoull(std::string(line.substr(space + 1)).c_str(), nullptr, 10);
+      counts_[std::string(line.substr(0, space))] += count;
+      total_ += count;
+    }
+    // Without frequencies every word is as likely, and the segmentation prefers fewer words.
+    if (total_ == 0) total_ = 1;
+  }
+
+  std::uint64_t count(const std::string& word) const {
+    const auto found = counts_.find(word);
+    return found == counts_.end() ? 0 : found->second;
+  }
+
+  // -ln(probability) in thousandths; a word never seen counts as seen once.
+  std::uint32_t cost(std::uint64_t count) const {
+    const double ratio =
+        static_cast<double>(total_) / static_cast<double>(std::max<std::uint64_t>(count, 1));
+    return static_cast<std::uint32_t>(std::lround(std::log(std::max(ratio, 1.0)) * 1000.0));
+  }
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> counts_;
+  std::uint64_t total_ = 0;
+};
+
+bool allHan(std::string_view word) {
+  for (std::size_t at = 0; at < word.size();) {
+    const CodePoint c = DecodeAt(word, at);
+    if (!IsHan(c.value)) return false;
+    at += c.length;
+  }
+  return !word.empty();
+}
+
+std::vector<std::string_view> characters(std::string_view word) {
+  std::vector<std::string_view> result;
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t length = DecodeAt(word, at).length;
+    result.push_back(word.substr(at, length));
+    at += length;
+  }
+  return result;
+}
+
+std::vector<std::string> syllables(const std::string& toneless) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start <= toneless.size()) {
+    const std::size_t space = std::min(toneless.find(' ', start), toneless.size());
+    if (space > start) result.push_back(toneless.substr(start, space - start));
+    start = space + 1;
+  }
+  return result;
+}
+
+// Every character's most frequent reading, from the words where characters and syllables pair
+// up one to one.
+class Readings {
+ public:
+  void add(const CedictEntry& entry) {
+    const std::vector<std::string_view> chars = characters(entry.simplified);
+    const std::vector<std::string> sounds = syllables(TonelessPinyin(entry.pinyin));
+    if (chars.size() != sounds.size()) return;
+    for (std::size_t i = 0; i < chars.size(); ++i) ++counts_[std::string(chars[i])][sounds[i]];
+  }
+
+  std::string of(const std::string& character) const {
+    const auto found = counts_.find(character);
+    if (found == counts_.end()) return {};
+    const auto best =
+        std::max_element(found->second.begin(), found->second.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best->first;
+  }
+
+  const std::unordered_map<std::string, std::unordered_map<std::string, int>>& all() const {
+    return counts_;
+  }
+
+ private:
+  std::unordered_map<std::string, std::unordered_map<std::string, int>> counts_;
+};
+
+struct RankedGloss {
+  std::string text;
+  int rank;
+};
+
+// What one Chinese word of CC-CEDICT translates to: the best gloss over all its entries.
+struct WordGlosses {
+  std::vector<RankedGloss> glosses;
+  std::string reading;  // of its first entry
+  int entries = 0;
+};
+
+// An English key's best Chinese word so far, from the reverse reading of CC-CEDICT.
+struct ReverseCandidate {
+  std::string chinese;
+  double score;
+};
+
+double reverseScore(const Gloss& gloss, const std::string& chinese, std::uint64_t count,
+                    bool laterEntry) {
+  double score = std::log(static_cast<double>(count) + 1.0);
+  score -= gloss.sense * 0.8 + gloss.alternative * 0.5;
+  if (gloss.alternatives == 1) score += 0.5;
+  if (gloss.senseRegister == SenseRegister::kComputing) score += 6.0;
+  if (gloss.senseRegister == SenseRegister::kRare) score -= 6.0;
+  if (characters(chinese).size() == 1) score -= 1.0;
+  if (laterEntry) score -= 0.5;
+  return score;
+}
+
+bool isNumber(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Words that begin or end a fragment of a sentence rather than a name: "number of", "to go".
+bool isFragment(const std::string& english) {
+  static const std::unordered_set<std::string_view> kJoiners = {
+      "of", "to", "for", "with", "in", "on", "at", "by", "and", "or", "from", "as", "into", "than"};
+  const std::size_t firstSpace = english.find(' ');
+  if (firstSpace == std::string::npos) return false;
+  const std::string_view text(english);
+  return kJoiners.contains(text.substr(0, firstSpace)) ||
+         kJoiners.contains(text.substr(text.rfind(' ') + 1));
+}
+
+// What CC-CEDICT gives, gathered over all its entries before any is chosen.
+struct CedictWords {
+  std::unordered_map<std::string, WordGlosses> words;            // by simplified form
+  std::vector<std::pair<std::string, std::string>> traditional;  // form, simplified form
+  std::unordered_map<std::string, ReverseCandidate> reverse;     // by English gloss
+  Readings readings;
+};
+
+void addEntry(const CedictEntry& entry, const Frequencies& frequencies, CedictWords& cedict) {
+  cedict.readings.add(entry);
+  if (entry.traditional != entry.simplified && allHan(entry.traditional)) {
+    cedict.traditional.emplace_back(entry.traditional, entry.simplified);
+  }
+  WordGlosses& word = cedict.words[entry.simplified];
+  if (word.entries == 0) word.reading = TonelessPinyin(entry.pinyin);
+  const bool proper = IsProperNoun(entry);
+  const std::uint64_t count = frequencies.count(entry.simplified);
+  for (const Gloss& gloss : UsableGlosses(entry.senses)) {
+    const int rank = GlossRank(gloss) + (proper ? kProperNounRank : 0) +
+                     (word.entries > 0 ? kLaterEntryRank : 0);
+    word.glosses.push_back({gloss.text, rank});
+    if (proper || isNumber(gloss.text)) continue;
+    const double score = reverseScore(gloss, entry.simplified, count, word.entries > 0);
+    auto [candidate, added] =
+        cedict.reverse.try_emplace(gloss.text, ReverseCandidate{entry.simplified, score});
+    if (!added && score > candidate->second.score) candidate->second = {entry.simplified, score};
+  }
+  ++word.entries;
+}
+
+CedictWords readCedict(std::string_view text, const Frequencies& frequencies) {
+  CedictWords cedict;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::optional<CedictEntry> entry = ParseCedictLine(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (entry && allHan(entry->simplified)) addEntry(*entry, frequencies, cedict);
+  }
+  return cedict;
+}
+
+// Each word's best gloss; a word or character with none gets its reading.
+void addCedictWords(const CedictWords& cedict, const Frequencies& frequencies,
+                    IndexWriter& writer) {
+  for (const auto& [chinese, word] : cedict.words) {
+    const std::uint32_t cost = frequencies.cost(frequencies.count(chinese));
+    if (word.glosses.empty()) {
+      writer.addChinese(chinese, {word.reading, cost + kReadingExtraCost, index::kReading});
+      continue;
+    }
+    const auto best = std::min_element(
+        word.glosses.begin(), word.glosses.end(),
+        [](const RankedGloss& a, const RankedGloss& b) { return a.rank < b.rank; });
+    writer.addChinese(chinese, {best->text, cost, 0});
+  }
+  for (const auto& [character, counts] : cedict.readings.all()) {
+    const std::uint32_t cost = frequencies.cost(frequencies.count(character));
+    writer.addChinese(character,
+                      {cedict.readings.of(character), cost + kReadingExtraCost, index::kReading});
+  }
+}
+
+// What the glossary adds, kept to settle what CC-CEDICT may still add.
+struct GlossaryKeys {
+  std::vector<std::string> chineseWords;  // of more than one character
+  std::unordered_set<std::string> english;
+};
+
+GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Frequencies& frequencies,
+                         IndexWriter& writer) {
+  GlossaryKeys keys;
+  for (const GlossaryLine& line : glossary) {
+    const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
+    if (line.direction != GlossaryDirection::kEnglishToChinese && !chinese.empty() &&
+        writer.addChinese(chinese,
+                          {line.english, frequencies.cost(frequencies.count(chinese)), 0}) &&
+        characters(chinese).size() > 1) {
+      keys.chineseWords.push_back(chinese);
+    }
+    if (line.direction != GlossaryDirection::kChineseToEnglish && !line.english.empty() &&
+        writer.addEnglish(line.english, chinese)) {
+      keys.english.insert(line.english);
+    }
+  }
+  return keys;
+}
+
+// The cost of the cheapest way to write `word` with the other words of the index.
+std::uint64_t splitCost(IndexWriter& writer, const std::string& word) {
+  const std::vector<std::string_view> chars = characters(word);
+  const std::size_t count = chars.size();
+  std::vector<std::uint64_t> best(count + 1, 0);
+  for (std::size_t i = count; i-- > 0;) {
+    best[i] = index::kUnknownCharacterCost + best[i + 1];
+    std::string part;
+    for (std::size_t j = i + 1; j <= count; ++j) {
+      part += chars[j - 1];
+      if (i == 0 && j == count) break;
+      if (const IndexWriter::ChineseValue* value = writer.findChinese(part)) {
+        best[i] = std::min(best[i], value->cost + best[j]);
+      }
+    }
+  }
+  return best[0];
+}
+
+// A glossary word is a word programs are named with, and the segmentation must see it whole even
+// where general text seldom has it: it costs less than the words it is written with.
+void settleGlossaryCosts(const std::vector<std::string>& words, IndexWriter& writer) {
+  for (const std::string& word : words) {
+    const std::uint64_t split = splitCost(writer, word);
+    IndexWriter::ChineseValue* value = writer.findChinese(word);
+    if (split <= value->cost) value->cost = static_cast<std::uint32_t>(split > 0 ? split - 1 : 0);
+  }
+}
+
+// Whether the engine reads the English text through the glossary instead: a form a glossary
+// word reduces from ("files", "loaded"), or a phrase of glossary words, which the glossary
+// translates word by word. CC-CEDICT must not overrule the glossary there.
+bool glossaryReads(const std::string& english, const std::unordered_set<std::string>& glossary) {
+  const std::vector<std::string> forms = ReducedForms(english);
+  if (std::any_of(forms.begin(), forms.end(),
+                  [&](const std::string& form) { return glossary.contains(form); })) {
+    return true;
+  }
+  if (english.find(' ') == std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= english.size()) {
+    const std::size_t space = std::min(english.find(' ', start), english.size());
+    if (!glossary.contains(english.substr(start, space - start))) return false;
+    start = space + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+CompiledIndex CompileIndex(const IndexSources& sources) {
+  CompiledIndex compiled;
+  const Frequencies frequencies(sources.frequencies);
+  IndexWriter writer;
+
+  std::vector<GlossaryProblem> problems;
+  const std::vector<GlossaryLine> glossary = ParseGlossary(sources.glossary, problems);
+  for (const GlossaryProblem& problem : problems) {
+    compiled.warnings.push_back("glossary line " + std::to_string(problem.line) + ": " +
+                                problem.what);
+  }
+  const GlossaryKeys glossaryKeys = addGlossary(glossary, frequencies, writer);
+
+  CedictWords cedict = readCedict(sources.cedict, frequencies);
+  addCedictWords(cedict, frequencies, writer);
+  settleGlossaryCosts(glossaryKeys.chineseWords, writer);
+  // A traditional form translates as its simplified form does, glossary included.
+  for (const auto& [traditionalForm, simplified] : cedict.traditional) {
+    if (const IndexWriter::ChineseValue* value = writer.findChinese(simplified)) {
+      writer.addChinese(traditionalForm, *value);
+    }
+  }
+  for (const auto& [english, candidate] : cedict.reverse) {
+    if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
+      writer.addEnglish(english, candidate.chinese);
+    }
+  }
+
+  compiled.chineseEntries = writer.chinese().size();
+  compiled.englishEntries = writer.english().size();
+  compiled.bytes = writer.serialize();
+  return compiled;
+}
+
+}  // namespace quillmere

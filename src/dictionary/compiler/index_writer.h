@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quillmere {
+
+// Collects the entries of a dictionary index and lays them out in the compiled form the engine
+// maps. The first entry added for a key is kept: sources are added in order of precedence.
+class IndexWriter {
+ public:
+  struct ChineseValue {
+    std::string english;
+    std::uint32_t cost = 0;
+    std::uint8_t flags = 0;
+  };
+
+  // False when the key already has an entry or the entry does not fit the compiled form.
+  bool addChinese(const std::string& key, ChineseValue value);
+  bool addEnglish(const std::string& key, const std::string& chinese);
+
+  const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
+  ChineseValue* findChinese(const std::string& key);
+  const std::map<std::string, std::string>& english() const { return english_; }
+
+  std::string serialize() const;
+
+ private:
+  std::map<std::string, ChineseValue> chinese_;
+  std::map<std::string, std::string> english_;
+};
+
+}  // namespace quillmere
