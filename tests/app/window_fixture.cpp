@@ -7,35 +7,40 @@
 #include <QClipboard>
 #include <QTest>
 
+#include <utility>
+
 namespace quillmere::test {
 
 Text Gbk(const char* utf8) { return Utf8ToGbk(utf8); }
 
-void ScriptedTranslation::translate(const Text& source, const Text& translation) {
-  outcomes_[source] = {Kind::kTranslated, translation};
+void ScriptedTranslation::translate(const Text& source, const Text& translation,
+                                    TranslationReport report) {
+  outcomes_[source] = {Kind::kTranslated, translation, std::move(report)};
 }
 
 void ScriptedTranslation::answerWithoutResult(const Text& source) {
-  outcomes_[source] = {Kind::kNoResult, {}};
+  outcomes_[source] = {Kind::kNoResult, {}, {AnsweredBy::kService, {}}};
 }
 
-void ScriptedTranslation::fail(const Text& source, const Text& errorText) {
-  outcomes_[source] = {Kind::kFailed, errorText};
+void ScriptedTranslation::fail(const Text& source, const Text& errorText, std::string cause) {
+  outcomes_[source] = {Kind::kFailed, errorText, {AnsweredBy::kNone, std::move(cause)}};
 }
 
 TranslateFunction ScriptedTranslation::function() {
-  return [this](const Text& source, Text& translation, Text& errorText, TranslationReport&) {
-    return run(source, translation, errorText);
+  return [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
+    return run(source, translation, errorText, report);
   };
 }
 
-bool ScriptedTranslation::run(const Text& source, Text& translation, Text& errorText) {
+bool ScriptedTranslation::run(const Text& source, Text& translation, Text& errorText,
+                              TranslationReport& report) {
   calls_.push_back(source);
   const auto found = outcomes_.find(source);
   if (found == outcomes_.end()) {
     errorText = "unscripted source: " + source;
     return false;
   }
+  report = found->second.report;
   switch (found->second.kind) {
     case Kind::kTranslated:
       translation = found->second.text;

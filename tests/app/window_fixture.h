@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/translate_function.h"
 #include "platform/text.h"
+#include "translate/translation_report.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quillmere::test {
@@ -25,19 +27,21 @@ class ScriptedTranslation {
   struct Outcome {
     Kind kind;
     Text text;  // the translation, or the error text
+    TranslationReport report;
   };
 
-  void translate(const Text& source, const Text& translation);
+  void translate(const Text& source, const Text& translation,
+                 TranslationReport report = {AnsweredBy::kService, {}});
   // Success without a translation, as for the service's "54000" answer.
   void answerWithoutResult(const Text& source);
-  void fail(const Text& source, const Text& errorText);
+  void fail(const Text& source, const Text& errorText, std::string cause = {});
 
   TranslateFunction function();
   const std::vector<Text>& calls() const { return calls_; }
   void forgetCalls() { calls_.clear(); }
 
  private:
-  bool run(const Text& source, Text& translation, Text& errorText);
+  bool run(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
 
   std::map<Text, Outcome> outcomes_;
   std::vector<Text> calls_;
