@@ -5,6 +5,7 @@
 #include "http/cookies.h"
 #include "http/curl_exchange.h"
 #include "http/curl_handles.h"
+#include "http/exchange_abort.h"
 #include "http/header_line.h"
 #include "http/http_session.h"
 #include "http/text_between.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 namespace quillmere {
 namespace {
@@ -40,32 +42,31 @@ struct Response {
   Bytes body;
   Text headers;
   int status = 0;
+  std::string failure;
 };
 
 int clampMethod(int method) {
   return method < 0 || method >= static_cast<int>(kMethods.size()) ? 0 : method;
 }
 
-// The one time-out value, or none to leave libcurl's own.
-std::optional<milliseconds> timeoutFor(int timeoutSeconds) {
-  if (timeoutSeconds == -1) return std::nullopt;
-  if (timeoutSeconds < 1) return kDefaultTimeout;
-  return milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
-}
-
 // Resolving and connecting (proxy and TLS handshakes included) share one bound t; sending and
-// receiving each give up after t without progress (CurlExchange); and the whole exchange ends
-// after 4t, the four phases' sum, so a server trickling a byte now and then cannot hold the
-// caller forever.
-void applyTimeouts(CURL* easy, milliseconds timeout) {
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::min<long long>(4 * timeout.count(), LONG_MAX)));
+// receiving each give up after t without progress; and the whole exchange ends after 4t, the four
+// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1
+// leaves libcurl's own time-outs.
+std::optional<ExchangeLimits> limitsFor(int timeoutSeconds) {
+  if (timeoutSeconds == -1) return std::nullopt;
+  const milliseconds t =
+      timeoutSeconds < 1 ? kDefaultTimeout
+                         : milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
+  return ExchangeLimits{.connect = t, .idle = t, .total = 4 * t};
 }
 
 void applyFixedSettings(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_SHARE, sharedConnections());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An exchange that ends while a name is still being resolved leaves the resolver's thread to
+  // finish on its own instead of waiting for it.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kWebProtocols);
   // A tunnel's proxy response is no part of the response headers.
@@ -211,8 +212,6 @@ Text receivedCookiesOf(std::string_view responseHeaders) {
 // the time-outs to the status. `headers` is completed in place.
 Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method, Text& headers) {
   applyFixedSettings(easy);
-  const auto timeout = timeoutFor(arguments.timeoutSeconds);
-  if (timeout) applyTimeouts(easy, *timeout);
 
   applyProxy(easy, arguments.proxy);
   const Text credentials = proxyCredentials(arguments);
@@ -224,20 +223,27 @@ Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method,
   curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
 
   applyRedirectPolicy(easy, arguments.noRedirect);
-  acceptListedCertificateProblems(easy);
+  if (arguments.verifyCertificates) {
+    verifyCertificatesFully(easy, arguments.caFile);
+  } else {
+    acceptListedCertificateProblems(easy);
+  }
 
   completeHeaders(headers, arguments.url, method);
   const HeaderList sentHeaders = requestHeaders(arguments.cookies, headers);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, sentHeaders.get());
 
   applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
-  CurlExchange transfer(easy, timeout);
-  if (!transfer.perform()) return {};
-
+  CurlExchange transfer(easy, limitsFor(arguments.timeoutSeconds));
   Response response;
+  if (!transfer.perform()) {
+    response.failure = transfer.failure();
+    return response;
+  }
   response.body = std::move(transfer.body());
   response.headers = normaliseSetCookie(transfer.responseHeaders());
   response.status = responseCode(easy);
+  if (response.status >= 400) response.failure = "HTTP " + std::to_string(response.status);
   return response;
 }
 
@@ -255,7 +261,10 @@ Bytes performRequest(const HttpRequestArguments& arguments) {
     ownHandle = newEasyHandle();
     easy = ownHandle.get();
   }
-  if (easy == nullptr) return {};
+  if (easy == nullptr) {
+    if (arguments.failure != nullptr) *arguments.failure = "no request object";
+    return {};
+  }
   // Each exchange starts from the defaults, and leaves no pointer into this call behind.
   curl_easy_reset(easy);
 
@@ -271,6 +280,7 @@ Bytes performRequest(const HttpRequestArguments& arguments) {
   if (arguments.responseHeaders != nullptr) *arguments.responseHeaders = response.headers;
   if (arguments.status != nullptr) *arguments.status = response.status;
   if (arguments.receivedCookies != nullptr) *arguments.receivedCookies = receivedCookies;
+  if (arguments.failure != nullptr) *arguments.failure = std::move(response.failure);
   return std::move(response.body);
 }
 
@@ -281,8 +291,27 @@ Bytes HttpRequest(const HttpRequestArguments& arguments) {
     return performRequest(arguments);
   } catch (const std::exception&) {
     // Only running out of memory gets here; the exchange then counts as failed.
+    if (arguments.failure != nullptr) *arguments.failure = "out of memory";
     return {};
   }
+}
+
+void AbortExchanges() { AbortAllExchanges(); }
+
+// A connection made with CURLOPT_CONNECT_ONLY is never handed to a later transfer (libcurl 7.88
+// closes it once another transfer looks for one to reuse), so the connection is warmed by a HEAD
+// of the URL itself, which leaves it kept alive in the shared pool. It is verified as the
+// translation's own request verifies, since libcurl reuses a TLS connection only for a request
+// with the same verification settings.
+bool WarmConnection(const Text& url, int timeoutSeconds, std::string_view caFile) {
+  int status = 0;
+  HttpRequest({.url = url,
+               .method = kMethodHead,
+               .status = &status,
+               .timeoutSeconds = timeoutSeconds,
+               .verifyCertificates = true,
+               .caFile = Text(caFile)});
+  return status != 0;
 }
 
 }  // namespace quillmere
