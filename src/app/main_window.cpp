@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/clipboard.h"
+#include "app/close_keys.h"
 #include "app/fonts.h"
 
 #include <QGuiApplication>
@@ -140,8 +141,7 @@ void MainWindow::setUpFrame() {
   move(screen.x() + (screen.width() - kOuterWidth) / 2,
        screen.y() + (screen.height() - kOuterHeight) / 2);
 
-  for (const QKeySequence& keys :
-       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+  for (const QKeySequence& keys : CloseKeys()) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &QWidget::close);

@@ -61,7 +61,13 @@ void WindowTest::SetUp() {
   QObject::connect(clipboard, &QClipboard::dataChanged, recorder.get(),
                    [this, clipboard] { clipboardWrites << clipboard->text(); });
 
-  window = std::make_unique<MainWindow>(service.function());
+  window = std::make_unique<MainWindow>(
+      [this, scripted = service.function()](const Text& source, Text& translation, Text& errorText,
+                                            TranslationReport& report) {
+        bool translated = false;
+        exchanges.run([&] { translated = scripted(source, translation, errorText, report); });
+        return translated;
+      });
   QObject::connect(window->编辑框_翻译展示文本, &EditBox::contentChanged, window.get(),
                    [this] { resultWrites.push_back(window->编辑框_翻译展示文本->readText()); });
   window->show();

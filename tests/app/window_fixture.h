@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/exchange_thread.h"
 #include "app/main_window.h"
 #include "app/translate_function.h"
 #include "platform/text.h"
@@ -48,7 +49,8 @@ class ScriptedTranslation {
 };
 
 // A shown window over a scripted routine, with an empty translation cache, recording every
-// clipboard write and every change of the result box.
+// clipboard write and every change of the result box. The routine runs on an exchange thread,
+// as the program's does, so the window waits for each translation in its local event loop.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -61,6 +63,7 @@ class WindowTest : public ::testing::Test {
   void type(const QString& keys);
 
   ScriptedTranslation service;
+  ExchangeThread exchanges;
   std::unique_ptr<QObject> recorder = std::make_unique<QObject>();
   std::unique_ptr<MainWindow> window;
   QStringList clipboardWrites;
