@@ -167,6 +167,53 @@ TEST_F(WaitingWindowTest, AClickDuringTheWaitGivesTheFocusAndRunsItsHandlerAfter
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
+TranslationSettings settingsFor(Engine engine, const std::string& endpoint) {
+  TranslationSettings settings;
+  settings.engine = engine;
+  settings.endpoint = endpoint;
+  return settings;
+}
+
+TEST_F(WaitingWindowTest, TheFirstTranslationReusesTheConnectionOpenedAtStartUp) {
+  for (const Engine engine : {Engine::kAuto, Engine::kService, Engine::kOffline}) {
+    SCOPED_TRACE(static_cast<int>(engine));
+    ClearTranslationCache();
+    ScriptedServer server([](const RecordedRequest& request) {
+      return request.method() == "POST" ? translationReply("a", "A") : httpReply(200);
+    });
+    ExchangeThread exchanges;
+    std::unique_ptr<MainWindow> window = openWindow(exchanges, server.url(kPath));
+    WarmServiceConnection(exchanges, settingsFor(engine, server.url(kPath)));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClicks(window->编辑框_欲翻译文本, QStringLiteral("a"));
+    EXPECT_EQ(window->编辑框_翻译展示文本->readText(), "A");
+    std::vector<std::string> methods;
+    for (const RecordedRequest& request : server.requests()) methods.push_back(request.method());
+    const std::vector<std::string> expected = engine == Engine::kOffline
+                                                  ? std::vector<std::string>{"POST"}
+                                                  : std::vector<std::string>{"HEAD", "POST"};
+    EXPECT_EQ(methods, expected);
+    EXPECT_EQ(server.acceptedConnections(), 1);
+  }
+}
+
+TEST_F(WaitingWindowTest, AWarmUpThatFailsSaysNothingAndTheTranslationReportsAsBefore) {
+  const std::string endpoint =
+      "http://127.0.0.1:" + std::to_string(refusingPort()) + std::string(kPath);
+  ExchangeThread exchanges;
+  std::unique_ptr<MainWindow> window = openWindow(exchanges, endpoint);
+  ::testing::internal::CaptureStderr();
+  WarmServiceConnection(exchanges, settingsFor(Engine::kAuto, endpoint));
+  exchanges.run([] {});  // behind the warm-up
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(window->编辑框_翻译展示文本->toolTip(), "");
+
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClicks(window->编辑框_欲翻译文本, QStringLiteral("a"));
+  EXPECT_EQ(window->编辑框_翻译展示文本->readText(), QueryErrorText(Utf8ToGbk("访问服务器失败")));
+}
+
 using CloseAction = void (*)(MainWindow& window);
 
 void pressEscape(MainWindow& window) { QTest::keyClick(window.编辑框_欲翻译文本, Qt::Key_Escape); }
