@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/exchange_thread.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/settings_dialog.h"
@@ -45,14 +46,16 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
   const ResolvedSettings resolved = ResolveSettings(sources);
   ReportSettingsProblems(resolved);
 
-  // Each exchange with the service runs in place, the window waiting for it to end.
-  const ExchangeRunner runner;
-  Translator translator(resolved.settings, runner);
-  g_windowTranslator = &translator;
   RegisterCacheCleanUp();
   std::atexit(clearTranslatorCache);
   // Before the window shows, so the first keystroke does not pay for the set-up.
   InitializeTranslation();
+  // The exchanges with the service run on a thread of their own while the window keeps painting;
+  // the settings dialog's test goes the same way.
+  ExchangeThread exchanges;
+  const ExchangeRunner runner = exchanges.runner();
+  Translator translator(resolved.settings, runner);
+  g_windowTranslator = &translator;
 
   MainWindow window([&translator](const Text& source, Text& translation, Text& errorText,
                                   TranslationReport& report) {
@@ -61,6 +64,7 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
   QObject::connect(&window, &MainWindow::settingsRequested, &window,
                    [&] { openSettingsDialog(window, sources, translator, runner); });
   window.show();
+  WarmServiceConnection(exchanges, resolved.settings);
   const int status = QApplication::exec();
   g_windowTranslator = nullptr;
   return status;

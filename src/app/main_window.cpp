@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/clipboard.h"
+#include "app/close_keys.h"
 #include "app/fonts.h"
 
 #include <QGuiApplication>
@@ -118,6 +119,7 @@ MainWindow::MainWindow(TranslateFunction translate, QWidget* parent)
       translate_(std::move(translate)) {
   setUpFrame();
   setUpControls();
+  setUpTabOrder();
   connectHandlers();
   setUpSettingsAccess();
   onCreated();
@@ -141,9 +143,11 @@ void MainWindow::setUpFrame() {
   move(screen.x() + (screen.width() - kOuterWidth) / 2,
        screen.y() + (screen.height() - kOuterHeight) / 2);
 
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  for (const QKeySequence& keys : CloseKeys()) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 }
 
 void MainWindow::setUpControls() {
@@ -159,6 +163,17 @@ void MainWindow::setUpControls() {
   透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   编辑框_欲翻译文本->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab follows the controls as they are read: top to bottom, left to right.
+void MainWindow::setUpTabOrder() {
+  QWidget* const order[] = {编辑框_欲翻译文本, 按钮_开始翻译,   选择框_内容改变自动翻译,
+                            选择框_自动复制,   选择框_窗口置顶, 编辑框_翻译展示文本,
+                            按钮_小驼峰,       按钮_帕斯卡,     按钮_下划线,
+                            按钮_全小写,       按钮_全大写};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }
 
 void MainWindow::connectHandlers() {
@@ -212,6 +227,7 @@ void MainWindow::setAlwaysOnTop(bool on) {
 void MainWindow::onAlwaysOnTopClicked() { setAlwaysOnTop(选择框_窗口置顶->isChecked()); }
 
 void MainWindow::onResultTextChanged() {
+  if (showingFailure_) return;
   if (选择框_自动复制->isChecked()) SetClipboardText(编辑框_翻译展示文本->readText());
 }
 

@@ -3,11 +3,14 @@
 #include "app/edit_box.h"
 #include "app/naming_commands.h"
 #include "app/translate_function.h"
+#include "translate/translation_report.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+
+#include <optional>
 
 namespace quillmere {
 
@@ -41,6 +44,7 @@ class MainWindow : public QWidget {
  private:
   void setUpFrame();
   void setUpControls();
+  void setUpTabOrder();
   void connectHandlers();
   void setUpSettingsAccess();
   void showContextMenu(const QPoint& position);
@@ -49,6 +53,13 @@ class MainWindow : public QWidget {
   void setAlwaysOnTop(bool on);
   void onAlwaysOnTopClicked();
   void onResultTextChanged();
+
+  // Calls the translation routine and tells whoever looks which engine answered and why one
+  // failed: on the result box's tooltip and on standard error.
+  bool translate(const Text& source, Text& translation, Text& errorText);
+  // Shows the error text of a failed translation. It is never copied: what the user had on the
+  // clipboard survives a failure.
+  void showFailure(const Text& errorText);
 
   enum class CacheUse { kCaching, kNonCaching };
   // Translates the source box's text and shows the translation or the error text in the result
@@ -59,9 +70,12 @@ class MainWindow : public QWidget {
   void onResultGotFocus();
 
   // Makes `translation` (the cached translation) belong to the source box's text, translating
-  // again when the source has changed since, and splits it at single spaces into `words`.
-  // Returns the number of words.
-  int RefreshTranslationWords(Text& translation, TextList& words);
+  // again when the source has changed since. False when that translation failed: the result box
+  // then shows the error text and the command ends there.
+  bool refreshTranslation(Text& translation);
+  // refreshTranslation, then splits the translation at single spaces into `words`. Returns the
+  // number of words, or nothing when the translation failed.
+  std::optional<int> RefreshTranslationWords(Text& translation, TextList& words);
   // Shows the cached translation's words, changed as the word-based `style` changes them and
   // joined without separators.
   void showIdentifier(NamingStyle style);
@@ -72,6 +86,7 @@ class MainWindow : public QWidget {
   void onCamelCaseClicked();
 
   TranslateFunction translate_;
+  bool showingFailure_ = false;
 };
 
 }  // namespace quillmere

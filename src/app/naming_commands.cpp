@@ -61,27 +61,32 @@ Text IdentifierInStyle(const Text& translation, NamingStyle style) {
   return joinChangedWords(SplitText(translation, " "), style);
 }
 
-int MainWindow::RefreshTranslationWords(Text& translation, TextList& words) {
-  if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) != 0) {
-    const Text source = 编辑框_欲翻译文本->readText();
-    Text errorText;
-    TranslationReport report;
-    // `translation` is the cache itself: a success writes straight into it, a failure or an
-    // answer without a result leaves the previous translation there.
-    if (translate_(source, translation, errorText, report)) {
-      编辑框_翻译展示文本->writeText(translation);
-      g_lastSourceText = 编辑框_欲翻译文本->readText();
-    } else {
-      编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
-    }
+bool MainWindow::refreshTranslation(Text& translation) {
+  if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) == 0) return true;
+  const Text source = 编辑框_欲翻译文本->readText();
+  Text errorText;
+  // `translation` is the cache itself: a success writes straight into it, a failure or an
+  // answer without a result leaves the previous translation there.
+  if (!translate(source, translation, errorText)) {
+    showFailure(errorText);
+    return false;
   }
+  编辑框_翻译展示文本->writeText(translation);
+  g_lastSourceText = 编辑框_欲翻译文本->readText();
+  return true;
+}
+
+std::optional<int> MainWindow::RefreshTranslationWords(Text& translation, TextList& words) {
+  if (!refreshTranslation(translation)) return std::nullopt;
   words = SplitText(translation, " ");
   return static_cast<int>(words.size());
 }
 
 void MainWindow::showIdentifier(NamingStyle style) {
   TextList words;
-  RefreshTranslationWords(g_lastTranslation, words);
+  // After a failed translation the error text stays: an identifier made from the previous
+  // source's translation would pass for the current one's.
+  if (!RefreshTranslationWords(g_lastTranslation, words)) return;
   编辑框_翻译展示文本->writeText(joinChangedWords(words, style));
 }
 
@@ -94,6 +99,7 @@ void MainWindow::onPascalCaseClicked() { showIdentifier(NamingStyle::kPascal); }
 void MainWindow::onCamelCaseClicked() { showIdentifier(NamingStyle::kCamel); }
 
 void MainWindow::onUnderscoreClicked() {
+  if (!refreshTranslation(g_lastTranslation)) return;
   编辑框_翻译展示文本->writeText(underscoreSpaces(g_lastTranslation));
 }
 
