@@ -173,6 +173,17 @@ TEST_F(QuillmereProcessTest, AFailedTranslationExitsWithOneAndItsErrorOnStandard
   EXPECT_EQ(refused.out, "");
   EXPECT_NE(refused.err.find("Invalid Sign,错误代码：54001"), std::string::npos) << refused.err;
 
+  // The service's answer without a result leaves nothing to print.
+  FakeTranslationService silent(settings::kAppId, settings::kSecretKey);
+  silent.answerWith([](const FakeTranslationService::Request&) {
+    return FakeTranslationService::errorAnswer("54000", "PARAM_FROM_TO_OR_Q_IS_EMPTY");
+  });
+  const Outcome nothing = run({"translate", "--engine", "service", "--endpoint",
+                               QString::fromStdString(silent.endpoint()), "hello"});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_EQ(nothing.out, "");
+  EXPECT_NE(nothing.err.find("no translation came back"), std::string::npos) << nothing.err;
+
   const Outcome unreachableService =
       run({"translate", "--engine", "service", "--endpoint", unreachable(), "hello"},
           {{"QUILLMERE_SECRET_KEY", kSecretMarker}});
