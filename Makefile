@@ -1,7 +1,8 @@
 # Thin wrapper over CMake. Each goal installs the packages it needs (scripts/install-deps.sh) and
 # builds only what it uses: `make run` builds the program and starts it, `make test` builds the
 # program with its tests and runs them, `make bench` runs the benchmarks and prints their figures
-# and ratios, then the tool's peak memory, `make fuzz` runs the fuzz targets, and `make package`
+# and ratios, then the tool's peak memory and how the window answers while a
+# translation waits, `make fuzz` runs the fuzz targets, and `make package`
 # makes the Debian package, $(BUILD)/quillmere_<version>_<arch>.deb.
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -46,11 +47,12 @@ bench:
 	@scripts/install-deps.sh bench
 	@$(call enable,QUILLMERE_BUILD_BENCH)
 	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere_bench quillmere_memory \
-	  quillmere_dictionary_memory
+	  quillmere_dictionary_memory quillmere_waiting_window
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_memory
 	$(BUILD)/bench/quillmere_memory --floor
 	$(BUILD)/bench/quillmere_dictionary_memory
+	$(BUILD)/bench/quillmere_waiting_window
 
 # Scores the offline engine on the development tables (each must reach 90 %), then on our own
 # held-out phrases (for the eye: misses are printed, nothing fails on them).

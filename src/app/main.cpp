@@ -1,21 +1,88 @@
+#include "app/command_line.h"
+#include "app/exchange_thread.h"
 #include "app/main_window.h"
+#include "app/settings.h"
+#include "app/settings_dialog.h"
 #include "app/translation_cache.h"
+#include "translate/engine.h"
 #include "translate/translator.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace quillmere {
+namespace {
+
+// The window's translator while it lives, for the clean-up at exit.
+Translator* g_windowTranslator = nullptr;
+
+void clearTranslatorCache() {
+  if (g_windowTranslator != nullptr) g_windowTranslator->clearCache();
+}
+
+void openSettingsDialog(MainWindow& window, const SettingsSources& sources, Translator& translator,
+                        const ExchangeRunner& runner) {
+  if (auto* open = window.findChild<SettingsDialog*>()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  auto* dialog = new SettingsDialog(sources, translator, runner, &window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+int runWindow(const CommandLine& commandLine, char* argv[]) {
+  // Qt reads no option of its own from the command line, which the program's parser has
+  // already taken in full; its environment variables (QT_QPA_PLATFORM, ...) still apply.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setDesktopFileName(QStringLiteral("io.github.quillmere.Quillmere"));
+
+  const SettingsSources sources{commandLine.options, SettingsFromEnvironment(), SettingsFilePath(),
+                                CompiledInSettings()};
+  const ResolvedSettings resolved = ResolveSettings(sources);
+  ReportSettingsProblems(resolved);
+
+  RegisterCacheCleanUp();
+  std::atexit(clearTranslatorCache);
+  // Before the window shows, so the first keystroke does not pay for the set-up.
+  InitializeTranslation();
+  // The exchanges with the service run on a thread of their own while the window keeps painting;
+  // the settings dialog's test goes the same way.
+  ExchangeThread exchanges;
+  const ExchangeRunner runner = exchanges.runner();
+  Translator translator(resolved.settings, runner);
+  g_windowTranslator = &translator;
+
+  MainWindow window([&translator](const Text& source, Text& translation, Text& errorText,
+                                  TranslationReport& report) {
+    return translator.Translate(source, translation, errorText, report);
+  });
+  QObject::connect(&window, &MainWindow::settingsRequested, &window,
+                   [&] { openSettingsDialog(window, sources, translator, runner); });
+  window.show();
+  WarmServiceConnection(exchanges, resolved.settings);
+  const int status = QApplication::exec();
+  g_windowTranslator = nullptr;
+  return status;
+}
+
+}  // namespace
+}  // namespace quillmere
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setDesktopFileName(QStringLiteral("quillmere"));
-  quillmere::RegisterCacheCleanUp();
-  // Before the window shows, so the first keystroke does not pay for the set-up.
-  quillmere::InitializeTranslation();
-  quillmere::MainWindow window(
-      [](const quillmere::Text& source, quillmere::Text& translation, quillmere::Text& errorText,
-         quillmere::TranslationReport& report) {
-        return quillmere::TranslateText(source, translation, errorText,
-                                        quillmere::CompiledInService(), &report);
-      });
-  window.show();
-  return app.exec();
+  using quillmere::CommandLine;
+  // Decided before any application object exists: translate, --help, --version and a usage
+  // error need no display.
+  const CommandLine commandLine =
+      quillmere::ParseCommandLine(quillmere::ProgramArguments(argc, argv));
+  if (commandLine.action == CommandLine::Action::kWindow) {
+    return quillmere::runWindow(commandLine, argv);
+  }
+  int qtArgc = 1;
+  QCoreApplication app(qtArgc, argv);
+  return quillmere::RunCommand(commandLine);
 }

@@ -1,12 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/clipboard.h"
+#include "app/close_keys.h"
 #include "app/fonts.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QResource>
@@ -117,13 +119,15 @@ MainWindow::MainWindow(TranslateFunction translate, QWidget* parent)
       translate_(std::move(translate)) {
   setUpFrame();
   setUpControls();
+  setUpTabOrder();
   connectHandlers();
+  setUpSettingsAccess();
   onCreated();
 }
 
 void MainWindow::setUpFrame() {
   setWindowTitle(QStringLiteral("QuillmereV1.0  by the Quillmere developers"));
-  setWindowIcon(preparedIcon());
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.quillmere.Quillmere"), preparedIcon()));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -139,9 +143,11 @@ void MainWindow::setUpFrame() {
   move(screen.x() + (screen.width() - kOuterWidth) / 2,
        screen.y() + (screen.height() - kOuterHeight) / 2);
 
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  for (const QKeySequence& keys : CloseKeys()) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 }
 
 void MainWindow::setUpControls() {
@@ -157,6 +163,17 @@ void MainWindow::setUpControls() {
   透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   编辑框_欲翻译文本->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab follows the controls as they are read: top to bottom, left to right.
+void MainWindow::setUpTabOrder() {
+  QWidget* const order[] = {编辑框_欲翻译文本, 按钮_开始翻译,   选择框_内容改变自动翻译,
+                            选择框_自动复制,   选择框_窗口置顶, 编辑框_翻译展示文本,
+                            按钮_小驼峰,       按钮_帕斯卡,     按钮_下划线,
+                            按钮_全小写,       按钮_全大写};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
 }
 
 void MainWindow::connectHandlers() {
@@ -176,6 +193,24 @@ void MainWindow::connectHandlers() {
   connect(按钮_小驼峰, &QPushButton::clicked, this, &MainWindow::onCamelCaseClicked);
 }
 
+void MainWindow::setUpSettingsAccess() {
+  auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+  settings->setContext(Qt::WindowShortcut);
+  connect(settings, &QShortcut::activated, this, &MainWindow::settingsRequested);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &MainWindow::showContextMenu);
+}
+
+// Buttons and check boxes pass a right click on to the window; the menu belongs to the
+// background and the label only. The edit boxes keep their own menus.
+void MainWindow::showContextMenu(const QPoint& position) {
+  if (QWidget* under = childAt(position); under != nullptr && under != 透明标签1) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(QStringLiteral("设置…"), this, &MainWindow::settingsRequested);
+  menu->popup(mapToGlobal(position));
+}
+
 void MainWindow::onCreated() { setAlwaysOnTop(true); }
 
 void MainWindow::setAlwaysOnTop(bool on) {
@@ -192,6 +227,7 @@ void MainWindow::setAlwaysOnTop(bool on) {
 void MainWindow::onAlwaysOnTopClicked() { setAlwaysOnTop(选择框_窗口置顶->isChecked()); }
 
 void MainWindow::onResultTextChanged() {
+  if (showingFailure_) return;
   if (选择框_自动复制->isChecked()) SetClipboardText(编辑框_翻译展示文本->readText());
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/edit_box.h"
+#include "app/naming_commands.h"
 #include "app/translate_function.h"
+#include "translate/translation_report.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+
+#include <optional>
 
 namespace quillmere {
 
@@ -32,15 +36,30 @@ class MainWindow : public QWidget {
   QLabel* const 透明标签1;
   EditBox* const 编辑框_欲翻译文本;
 
+ signals:
+  // The user asks for the settings: from the context menu of the window's background or of the
+  // label, or with Ctrl+,.
+  void settingsRequested();
+
  private:
   void setUpFrame();
   void setUpControls();
+  void setUpTabOrder();
   void connectHandlers();
+  void setUpSettingsAccess();
+  void showContextMenu(const QPoint& position);
 
   void onCreated();
   void setAlwaysOnTop(bool on);
   void onAlwaysOnTopClicked();
   void onResultTextChanged();
+
+  // Calls the translation routine and tells whoever looks which engine answered and why one
+  // failed: on the result box's tooltip and on standard error.
+  bool translate(const Text& source, Text& translation, Text& errorText);
+  // Shows the error text of a failed translation. It is never copied: what the user had on the
+  // clipboard survives a failure.
+  void showFailure(const Text& errorText);
 
   enum class CacheUse { kCaching, kNonCaching };
   // Translates the source box's text and shows the translation or the error text in the result
@@ -51,12 +70,15 @@ class MainWindow : public QWidget {
   void onResultGotFocus();
 
   // Makes `translation` (the cached translation) belong to the source box's text, translating
-  // again when the source has changed since, and splits it at single spaces into `words`.
-  // Returns the number of words.
-  int RefreshTranslationWords(Text& translation, TextList& words);
-  using WordChange = Text (*)(const Text& word);
-  // Shows the cached translation's words, changed and joined without separators.
-  void showIdentifier(WordChange firstWord, WordChange laterWords);
+  // again when the source has changed since. False when that translation failed: the result box
+  // then shows the error text and the command ends there.
+  bool refreshTranslation(Text& translation);
+  // refreshTranslation, then splits the translation at single spaces into `words`. Returns the
+  // number of words, or nothing when the translation failed.
+  std::optional<int> RefreshTranslationWords(Text& translation, TextList& words);
+  // Shows the cached translation's words, changed as the word-based `style` changes them and
+  // joined without separators.
+  void showIdentifier(NamingStyle style);
   void onUpperCaseClicked();
   void onLowerCaseClicked();
   void onUnderscoreClicked();
@@ -64,6 +86,7 @@ class MainWindow : public QWidget {
   void onCamelCaseClicked();
 
   TranslateFunction translate_;
+  bool showingFailure_ = false;
 };
 
 }  // namespace quillmere

@@ -5,6 +5,42 @@
 #include "app/translation_triggers.h"
 
 namespace quillmere {
+namespace {
+
+using WordChange = Text (*)(const Text& word);
+
+struct WordChanges {
+  WordChange first;
+  WordChange later;
+};
+
+WordChanges wordChangesOf(NamingStyle style) {
+  switch (style) {
+    case NamingStyle::kCamel:
+      return {LowerWord, CapitalizeWord};
+    case NamingStyle::kPascal:
+      return {CapitalizeWord, CapitalizeWord};
+    case NamingStyle::kLower:
+      return {LowerWord, LowerWord};
+    case NamingStyle::kUpper:
+    case NamingStyle::kSnake:
+      break;
+  }
+  return {UpperWord, UpperWord};
+}
+
+Text joinChangedWords(const TextList& words, NamingStyle style) {
+  const WordChanges changes = wordChangesOf(style);
+  Text identifier;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    identifier += i == 0 ? changes.first(words[i]) : changes.later(words[i]);
+  }
+  return identifier;
+}
+
+Text underscoreSpaces(const Text& translation) { return ReplaceText(translation, " ", "_"); }
+
+}  // namespace
 
 Text UpperWord(const Text& word) {
   Text changed = word;
@@ -20,45 +56,51 @@ Text CapitalizeWord(const Text& word) {
   return UpperCase(TextLeft(word, 1)) + TextMid(word, 2, TextLength(word));
 }
 
-int MainWindow::RefreshTranslationWords(Text& translation, TextList& words) {
-  if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) != 0) {
-    const Text source = 编辑框_欲翻译文本->readText();
-    Text errorText;
-    TranslationReport report;
-    // `translation` is the cache itself: a success writes straight into it, a failure or an
-    // answer without a result leaves the previous translation there.
-    if (translate_(source, translation, errorText, report)) {
-      编辑框_翻译展示文本->writeText(translation);
-      g_lastSourceText = 编辑框_欲翻译文本->readText();
-    } else {
-      编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
-    }
+Text IdentifierInStyle(const Text& translation, NamingStyle style) {
+  if (style == NamingStyle::kSnake) return underscoreSpaces(translation);
+  return joinChangedWords(SplitText(translation, " "), style);
+}
+
+bool MainWindow::refreshTranslation(Text& translation) {
+  if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) == 0) return true;
+  const Text source = 编辑框_欲翻译文本->readText();
+  Text errorText;
+  // `translation` is the cache itself: a success writes straight into it, a failure or an
+  // answer without a result leaves the previous translation there.
+  if (!translate(source, translation, errorText)) {
+    showFailure(errorText);
+    return false;
   }
+  编辑框_翻译展示文本->writeText(translation);
+  g_lastSourceText = 编辑框_欲翻译文本->readText();
+  return true;
+}
+
+std::optional<int> MainWindow::RefreshTranslationWords(Text& translation, TextList& words) {
+  if (!refreshTranslation(translation)) return std::nullopt;
   words = SplitText(translation, " ");
   return static_cast<int>(words.size());
 }
 
-void MainWindow::showIdentifier(WordChange firstWord, WordChange laterWords) {
+void MainWindow::showIdentifier(NamingStyle style) {
   TextList words;
-  const int count = RefreshTranslationWords(g_lastTranslation, words);
-  Text identifier;
-  for (int i = 1; i <= count; ++i) {
-    const Text& word = words[static_cast<std::size_t>(i - 1)];
-    identifier += i == 1 ? firstWord(word) : laterWords(word);
-  }
-  编辑框_翻译展示文本->writeText(identifier);
+  // After a failed translation the error text stays: an identifier made from the previous
+  // source's translation would pass for the current one's.
+  if (!RefreshTranslationWords(g_lastTranslation, words)) return;
+  编辑框_翻译展示文本->writeText(joinChangedWords(words, style));
 }
 
-void MainWindow::onUpperCaseClicked() { showIdentifier(UpperWord, UpperWord); }
+void MainWindow::onUpperCaseClicked() { showIdentifier(NamingStyle::kUpper); }
 
-void MainWindow::onLowerCaseClicked() { showIdentifier(LowerWord, LowerWord); }
+void MainWindow::onLowerCaseClicked() { showIdentifier(NamingStyle::kLower); }
 
-void MainWindow::onPascalCaseClicked() { showIdentifier(CapitalizeWord, CapitalizeWord); }
+void MainWindow::onPascalCaseClicked() { showIdentifier(NamingStyle::kPascal); }
 
-void MainWindow::onCamelCaseClicked() { showIdentifier(LowerWord, CapitalizeWord); }
+void MainWindow::onCamelCaseClicked() { showIdentifier(NamingStyle::kCamel); }
 
 void MainWindow::onUnderscoreClicked() {
-  编辑框_翻译展示文本->writeText(ReplaceText(g_lastTranslation, " ", "_"));
+  if (!refreshTranslation(g_lastTranslation)) return;
+  编辑框_翻译展示文本->writeText(underscoreSpaces(g_lastTranslation));
 }
 
 }  // namespace quillmere

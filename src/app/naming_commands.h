@@ -12,4 +12,11 @@ Text LowerWord(const Text& word);
 // with a double-byte character comes back as it was.
 Text CapitalizeWord(const Text& word);
 
+// The naming buttons' styles: getUserName, GetUserName, get_user_name, getusername, GETUSERNAME.
+enum class NamingStyle { kCamel, kPascal, kSnake, kLower, kUpper };
+
+// The identifier the button of `style` makes of `translation`: the words between single spaces,
+// each changed and joined with nothing between them, or for kSnake every space made "_".
+Text IdentifierInStyle(const Text& translation, NamingStyle style);
+
 }  // namespace quillmere

@@ -1,8 +1,11 @@
 #include "app/translation_triggers.h"
 
 #include "app/main_window.h"
+#include "app/report_text.h"
 #include "app/translation_cache.h"
 #include "platform/code_page.h"
+
+#include <cstdio>
 
 namespace quillmere {
 
@@ -12,13 +15,27 @@ Text QueryErrorText(const Text& errorText) {
   return kOpening + errorText + kClosing;
 }
 
+bool MainWindow::translate(const Text& source, Text& translation, Text& errorText) {
+  TranslationReport report;
+  const bool translated = translate_(source, translation, errorText, report);
+  编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
+  const std::string logLine = ReportLogLine(report);
+  if (!logLine.empty()) std::fputs(logLine.c_str(), stderr);
+  return translated;
+}
+
+void MainWindow::showFailure(const Text& errorText) {
+  showingFailure_ = true;
+  编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
+  showingFailure_ = false;
+}
+
 void MainWindow::translateAndShow(CacheUse form) {
   const Text source = 编辑框_欲翻译文本->readText();
   Text translation;
   Text errorText;
-  TranslationReport report;
-  if (!translate_(source, translation, errorText, report)) {
-    编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
+  if (!translate(source, translation, errorText)) {
+    showFailure(errorText);
     return;
   }
   编辑框_翻译展示文本->writeText(translation);

@@ -23,11 +23,11 @@ std::optional<Engine> EngineFromName(std::string_view name);
 // settings file, compiled-in defaults) and handed to the core as plain values.
 struct TranslationSettings {
   Engine engine = Engine::kAuto;
-  std::string endpoint;
-  std::string appId;
-  std::string secretKey;
-  std::string indexPath;    // empty: the dictionary index installed beside the program
-  std::string caFile;       // empty: the system's certificate authorities
+  std::string endpoint{};
+  std::string appId{};
+  std::string secretKey{};
+  std::string indexPath{};  // empty: the dictionary index installed beside the program
+  std::string caFile{};     // empty: the system's certificate authorities
   int timeoutSeconds = 0;   // 0: the exchange's default time-outs
 };
 
@@ -40,6 +40,13 @@ using ExchangeRunner = std::function<void(const std::function<void()>& exchange)
 
 // The translation routine behind the window and the command line: picks the engine, keeps
 // answers it already has, and reports which engine answered and why one failed.
+//
+// A retyped text is answered from the kept translations (AnsweredBy::kCache) with what its
+// engine gave: the service's translation under `service` and `auto`, the dictionary's under
+// `offline`. Under `auto`, after an exchange that brought no answer (no connection, a time-out,
+// a body that is not the service's), the service is left alone for 30 seconds by `clock`: the
+// dictionary answers what it knows, anything else fails as the unreachable service does. Call
+// it from one thread at a time; the runner may carry the exchange to another.
 class Translator {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -51,11 +58,11 @@ class Translator {
 
   // As TranslateText: true with `translation` set, true with nothing assigned for the service's
   // answer without a result, false with `errorText` set.
-  bool Translate(const Text& source, Text& translation, Text& errorText,
-                 TranslationReport& report);
+  bool Translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
 
   const TranslationSettings& settings() const;
-  // Takes effect for the next translation; forgets every kept answer.
+  // Takes effect for the next translation; forgets every kept answer, reopens the dictionary
+  // when next needed and gives the service another try.
   void setSettings(TranslationSettings settings);
   void clearCache();
 

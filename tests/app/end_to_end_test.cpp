@@ -22,8 +22,7 @@ class EndToEndTest : public ::testing::Test {
     endpoint_ = std::move(endpoint);
     ClearTranslationCache();
     window_ = std::make_unique<MainWindow>(
-        [this](const Text& source, Text& translation, Text& errorText,
-               TranslationReport& report) {
+        [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
           return TranslateText(source, translation, errorText,
                                {endpoint_, settings::kAppId, settings::kSecretKey}, &report);
         });
@@ -118,7 +117,8 @@ TEST_F(EndToEndTest, PastingAMegabyteMakesOneRequestAndShowsTheOutcome) {
     EXPECT_TRUE(request.problems.empty()) << answered;
     EXPECT_EQ(request.query, QString(megabyte).replace("\n", "\r\n").toStdString());
     EXPECT_EQ(resultText(), answered ? megabyte : refused);
-    EXPECT_EQ(QApplication::clipboard()->text(), answered ? megabyte : refused);
+    // The echoed translation is copied; the error text is not, so the pasted text stays.
+    EXPECT_EQ(QApplication::clipboard()->text(), megabyte);
 
     // The window goes on working: typing over the whole text translates the new word.
     QTest::keyClick(window_->编辑框_欲翻译文本, Qt::Key_A, Qt::ControlModifier);

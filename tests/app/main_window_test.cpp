@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace quillmere::test {
@@ -136,22 +137,62 @@ TEST_F(MainWindowTest, DrawsItsColoursAndHidesTheSelectionOfAnUnfocusedBox) {
   EXPECT_EQ(countPixels(source->viewport()->grab().toImage(), highlight), 0);
 }
 
-TEST_F(MainWindowTest, BoxesUseAnInstalledChineseFaceAtNinePoints) {
-  for (QWidget* control :
-       std::vector<QWidget*>{window->编辑框_欲翻译文本, window->编辑框_翻译展示文本,
-                             window->按钮_开始翻译, window->透明标签1, window->按钮_全大写}) {
+TEST_F(MainWindowTest, EachControlHasItsFontAtNinePointsAndRegularWeight) {
+  const QStringList cjkFallbacks = {"Noto Sans CJK SC", "Source Han Sans SC",
+                                    "WenQuanYi Micro Hei"};
+  const QStringList yahei = QStringList{"微软雅黑", "Microsoft YaHei"} + cjkFallbacks;
+  const QStringList defaultGui =
+      QStringList{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()} + cjkFallbacks;
+  const std::pair<QWidget*, const QStringList&> controls[] = {
+      {window->编辑框_欲翻译文本, yahei},
+      {window->编辑框_翻译展示文本, yahei},
+      {window->按钮_开始翻译, yahei},
+      {window->按钮_全大写, defaultGui},
+      {window->按钮_全小写, defaultGui},
+      {window->按钮_下划线, defaultGui},
+      {window->按钮_帕斯卡, defaultGui},
+      {window->按钮_小驼峰, defaultGui},
+      {window->选择框_窗口置顶, defaultGui},
+      {window->选择框_自动复制, defaultGui},
+      {window->选择框_内容改变自动翻译, defaultGui},
+      {window->透明标签1, defaultGui},
+  };
+  for (const auto& [control, families] : controls) {
     SCOPED_TRACE(control->objectName().toStdString());
-    const QFontInfo font(control->font());
+    EXPECT_EQ(control->font().families(), families);
     EXPECT_EQ(control->font().pointSize(), 9);
-    bool chinese = false;
-    for (const QString& family : control->font().families()) {
-      chinese = chinese ||
-                QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
-    }
-    EXPECT_TRUE(chinese);
+    EXPECT_EQ(control->font().weight(), QFont::Weight(400));
   }
+  // The face the boxes are drawn in is one that has Chinese characters.
   EXPECT_TRUE(QFontDatabase::writingSystems(QFontInfo(window->编辑框_欲翻译文本->font()).family())
                   .contains(QFontDatabase::SimplifiedChinese));
+}
+
+TEST_F(MainWindowTest, TheClientAreaIsFixedAtTheLayoutsSize) {
+  EXPECT_EQ(window->size(), QSize(420, 358));
+  EXPECT_EQ(window->minimumSize(), QSize(420, 358));
+  EXPECT_EQ(window->maximumSize(), QSize(420, 358));
+  EXPECT_EQ(window->windowHandle()->minimumSize(), QSize(420, 358));
+  EXPECT_EQ(window->windowHandle()->maximumSize(), QSize(420, 358));
+}
+
+TEST_F(MainWindowTest, TabVisitsTheControlsInTheOrderTheyAreRead) {
+  const std::vector<QWidget*> order = {
+      window->编辑框_欲翻译文本, window->按钮_开始翻译,   window->选择框_内容改变自动翻译,
+      window->选择框_自动复制,   window->选择框_窗口置顶, window->编辑框_翻译展示文本,
+      window->按钮_小驼峰,       window->按钮_帕斯卡,     window->按钮_下划线,
+      window->按钮_全小写,       window->按钮_全大写,     window->编辑框_欲翻译文本};
+  ASSERT_EQ(QApplication::focusWidget(), order.front());
+  std::vector<QWidget*> visited = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(visited, order);
+  for (std::size_t i = order.size() - 1; i > 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << i;
+  }
 }
 
 TEST_F(MainWindowTest, CopiesEveryChangeOfTheResultBoxWhileAutomaticCopyingIsOn) {
@@ -186,8 +227,8 @@ TEST_F(MainWindowTest, SelectsTheWholeSourceTextWhenItGetsTheFocus) {
   EditBox* source = window->编辑框_欲翻译文本;
   const QString text = "获取用户名\n第二行 words";
   source->setPlainText(text);
-  window->按钮_全大写->setFocus();
-  QTest::keyClick(window->按钮_全大写, Qt::Key_Backtab);  // back from the first control wraps
+  window->按钮_开始翻译->setFocus();
+  QTest::keyClick(window->按钮_开始翻译, Qt::Key_Backtab);
   ASSERT_EQ(QApplication::focusWidget(), source);
   EXPECT_EQ(source->textCursor().selectedText(),
             QString(text).replace('\n', QChar::ParagraphSeparator));
@@ -243,15 +284,19 @@ TEST_F(MainWindowTest, EnterBreaksTheLineAndTabLeavesTheBox) {
   EXPECT_EQ(window->编辑框_欲翻译文本->readText(), "a\r\nb");
 }
 
-TEST_F(MainWindowTest, EscapeClosesTheWindowFromEitherEditBox) {
-  for (EditBox* box : {window->编辑框_欲翻译文本, window->编辑框_翻译展示文本}) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    box->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), box);
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_FALSE(window->isVisible());
+TEST_F(MainWindowTest, EscapeAndControlQCloseTheWindowFromEitherEditBox) {
+  for (const QKeyCombination keys :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_Q)}) {
+    for (EditBox* box : {window->编辑框_欲翻译文本, window->编辑框_翻译展示文本}) {
+      SCOPED_TRACE(box->objectName().toStdString() + " " +
+                   QKeySequence(keys).toString().toStdString());
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+      box->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), box);
+      QTest::keyClick(box, keys.key(), keys.keyboardModifiers());
+      EXPECT_FALSE(window->isVisible());
+    }
   }
 }
 

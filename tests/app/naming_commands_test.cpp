@@ -4,6 +4,8 @@
 #include "app/translation_triggers.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,10 @@ class NamingCommandsTest : public WindowTest {
   }
   void press(Button button) { click(window.get()->*button); }
 };
+
+const Button kCommands[] = {&MainWindow::按钮_全大写, &MainWindow::按钮_全小写,
+                            &MainWindow::按钮_下划线, &MainWindow::按钮_帕斯卡,
+                            &MainWindow::按钮_小驼峰};
 
 struct NamingCase {
   Text translation;
@@ -107,9 +113,7 @@ TEST_F(NamingCommandsTest, StartingFromTheResultBoxNeverMatters) {
 }
 
 TEST_F(NamingCommandsTest, AnEmptyCacheForTheStartingSourceEmptiesTheResultBox) {
-  for (Button button :
-       {&MainWindow::按钮_全大写, &MainWindow::按钮_全小写, &MainWindow::按钮_下划线,
-        &MainWindow::按钮_帕斯卡, &MainWindow::按钮_小驼峰}) {
+  for (const Button button : kCommands) {
     result()->writeText("before");
     press(button);
     EXPECT_EQ(result()->readText(), "");
@@ -148,41 +152,50 @@ TEST_F(NamingCommandsTest, AnAnswerWithoutResultKeepsTheCachedTranslationForTheN
   EXPECT_EQ(g_lastTranslation, "get name");
 }
 
-TEST_F(NamingCommandsTest, AnUnreachableServiceShowsTheErrorThenTheCachedIdentifier) {
-  cache(Gbk("获取名称"), "get name");
-  click(window->选择框_内容改变自动翻译);
-  service.fail(Gbk("新的"), Gbk("访问服务器失败"));
-  source()->writeText(Gbk("新的"));
+TEST_F(NamingCommandsTest, AFailedTranslationEndsEveryCommandWithTheErrorText) {
+  for (const Button button : kCommands) {
+    cache(Gbk("用户"), "user");
+    click(window->选择框_内容改变自动翻译);
+    ASSERT_FALSE(window->选择框_内容改变自动翻译->isChecked());
+    service.fail(Gbk("获取用户名"), Gbk("访问服务器失败"));
+    source()->writeText(Gbk("获取用户名"));
+    QApplication::clipboard()->setText(QStringLiteral("copied before"));
+    clipboardWrites.clear();
 
-  press(&MainWindow::按钮_帕斯卡);
-  EXPECT_EQ(resultWrites, (std::vector<Text>{QueryErrorText(Gbk("访问服务器失败")), "GetName"}));
-  EXPECT_EQ(clipboardWrites.size(), 2);
-  EXPECT_EQ(g_lastSourceText, Gbk("获取名称"));
-  EXPECT_EQ(g_lastTranslation, "get name");
+    press(button);
+    SCOPED_TRACE((window.get()->*button)->objectName().toStdString());
+    EXPECT_EQ(service.calls(), std::vector<Text>{Gbk("获取用户名")});
+    EXPECT_EQ(resultWrites, std::vector<Text>{QueryErrorText(Gbk("访问服务器失败"))});
+    EXPECT_TRUE(clipboardWrites.isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "copied before");
+    EXPECT_EQ(g_lastSourceText, Gbk("用户"));
+    EXPECT_EQ(g_lastTranslation, "user");
 
-  press(&MainWindow::按钮_小驼峰);  // the cache still belongs to the old source: try again
-  EXPECT_EQ(service.calls().size(), 2u);
-
-  ClearTranslationCache();
-  resultWrites.clear();
-  press(&MainWindow::按钮_全大写);  // nothing cached: the identifier is empty
-  EXPECT_EQ(resultWrites, (std::vector<Text>{QueryErrorText(Gbk("访问服务器失败")), ""}));
+    service.translate(Gbk("获取用户名"), "get user name");
+    press(button);  // the cache still belongs to the old source: the next press tries again
+    EXPECT_EQ(service.calls().size(), 2u);
+    EXPECT_EQ(g_lastTranslation, "get user name");
+    click(window->选择框_内容改变自动翻译);
+  }
 }
 
-TEST_F(NamingCommandsTest, UnderscoresNeverTranslateAndUseWhateverIsCached) {
+TEST_F(NamingCommandsTest, UnderscoresTakeTheTranslationOfTheCurrentSource) {
   cache(Gbk("获取名称"), "get name");
   click(window->选择框_内容改变自动翻译);
-  service.translate(Gbk("新的单词"), "new words");
+  service.translate(Gbk("新的单词"), "New words");
   source()->writeText(Gbk("新的单词"));
-
-  press(&MainWindow::按钮_下划线);
-  EXPECT_EQ(result()->readText(), "get_name");
   click(window->按钮_开始翻译);  // shows the new translation without caching it
-  EXPECT_EQ(result()->readText(), "new words");
-  press(&MainWindow::按钮_下划线);
-  EXPECT_EQ(result()->readText(), "get_name");
-  EXPECT_EQ(service.calls().size(), 1u);
+  EXPECT_EQ(result()->readText(), "New words");
+  resultWrites.clear();
 
+  press(&MainWindow::按钮_下划线);
+  EXPECT_EQ(service.calls(), (std::vector<Text>{Gbk("新的单词"), Gbk("新的单词")}));
+  EXPECT_EQ(resultWrites, (std::vector<Text>{"New words", "New_words"}));
+  EXPECT_EQ(clipboardWrites.last(), "New_words");
+  EXPECT_EQ(g_lastSourceText, Gbk("新的单词"));
+  EXPECT_EQ(g_lastTranslation, "New words");
+
+  press(&MainWindow::按钮_下划线);  // the cache now belongs to the source: no request
   press(&MainWindow::按钮_全大写);
   EXPECT_EQ(service.calls().size(), 2u);
   EXPECT_EQ(result()->readText(), "NEWWORDS");

@@ -7,35 +7,40 @@
 #include <QClipboard>
 #include <QTest>
 
+#include <utility>
+
 namespace quillmere::test {
 
 Text Gbk(const char* utf8) { return Utf8ToGbk(utf8); }
 
-void ScriptedTranslation::translate(const Text& source, const Text& translation) {
-  outcomes_[source] = {Kind::kTranslated, translation};
+void ScriptedTranslation::translate(const Text& source, const Text& translation,
+                                    TranslationReport report) {
+  outcomes_[source] = {Kind::kTranslated, translation, std::move(report)};
 }
 
 void ScriptedTranslation::answerWithoutResult(const Text& source) {
-  outcomes_[source] = {Kind::kNoResult, {}};
+  outcomes_[source] = {Kind::kNoResult, {}, {AnsweredBy::kService, {}}};
 }
 
-void ScriptedTranslation::fail(const Text& source, const Text& errorText) {
-  outcomes_[source] = {Kind::kFailed, errorText};
+void ScriptedTranslation::fail(const Text& source, const Text& errorText, std::string cause) {
+  outcomes_[source] = {Kind::kFailed, errorText, {AnsweredBy::kNone, std::move(cause)}};
 }
 
 TranslateFunction ScriptedTranslation::function() {
-  return [this](const Text& source, Text& translation, Text& errorText, TranslationReport&) {
-    return run(source, translation, errorText);
+  return [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
+    return run(source, translation, errorText, report);
   };
 }
 
-bool ScriptedTranslation::run(const Text& source, Text& translation, Text& errorText) {
+bool ScriptedTranslation::run(const Text& source, Text& translation, Text& errorText,
+                              TranslationReport& report) {
   calls_.push_back(source);
   const auto found = outcomes_.find(source);
   if (found == outcomes_.end()) {
     errorText = "unscripted source: " + source;
     return false;
   }
+  report = found->second.report;
   switch (found->second.kind) {
     case Kind::kTranslated:
       translation = found->second.text;
@@ -56,7 +61,13 @@ void WindowTest::SetUp() {
   QObject::connect(clipboard, &QClipboard::dataChanged, recorder.get(),
                    [this, clipboard] { clipboardWrites << clipboard->text(); });
 
-  window = std::make_unique<MainWindow>(service.function());
+  window = std::make_unique<MainWindow>(
+      [this, scripted = service.function()](const Text& source, Text& translation, Text& errorText,
+                                            TranslationReport& report) {
+        bool translated = false;
+        exchanges.run([&] { translated = scripted(source, translation, errorText, report); });
+        return translated;
+      });
   QObject::connect(window->编辑框_翻译展示文本, &EditBox::contentChanged, window.get(),
                    [this] { resultWrites.push_back(window->编辑框_翻译展示文本->readText()); });
   window->show();

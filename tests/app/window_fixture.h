@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/exchange_thread.h"
 #include "app/main_window.h"
 #include "app/translate_function.h"
 #include "platform/text.h"
+#include "translate/translation_report.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quillmere::test {
@@ -25,26 +28,29 @@ class ScriptedTranslation {
   struct Outcome {
     Kind kind;
     Text text;  // the translation, or the error text
+    TranslationReport report;
   };
 
-  void translate(const Text& source, const Text& translation);
+  void translate(const Text& source, const Text& translation,
+                 TranslationReport report = {AnsweredBy::kService, {}});
   // Success without a translation, as for the service's "54000" answer.
   void answerWithoutResult(const Text& source);
-  void fail(const Text& source, const Text& errorText);
+  void fail(const Text& source, const Text& errorText, std::string cause = {});
 
   TranslateFunction function();
   const std::vector<Text>& calls() const { return calls_; }
   void forgetCalls() { calls_.clear(); }
 
  private:
-  bool run(const Text& source, Text& translation, Text& errorText);
+  bool run(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
 
   std::map<Text, Outcome> outcomes_;
   std::vector<Text> calls_;
 };
 
 // A shown window over a scripted routine, with an empty translation cache, recording every
-// clipboard write and every change of the result box.
+// clipboard write and every change of the result box. The routine runs on an exchange thread,
+// as the program's does, so the window waits for each translation in its local event loop.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -57,6 +63,7 @@ class WindowTest : public ::testing::Test {
   void type(const QString& keys);
 
   ScriptedTranslation service;
+  ExchangeThread exchanges;
   std::unique_ptr<QObject> recorder = std::make_unique<QObject>();
   std::unique_ptr<MainWindow> window;
   QStringList clipboardWrites;

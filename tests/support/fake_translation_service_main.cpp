@@ -1,5 +1,7 @@
-// Runs the loopback stand-in for the translation service until stdin closes, so the tool can be
-// tried without service credentials:
+// Runs the loopback stand-in for the translation service until SIGINT or SIGTERM, so the tool
+// can be tried without service credentials. Prints the endpoint to give the tool, then waits;
+// it never reads its standard input, so it runs as well in the background of an interactive
+// shell as from a script:
 //   quillmere_fake_service 18080 &
 //   cmake -B build-local -DQUILLMERE_ENDPOINT=http://127.0.0.1:18080/api/trans/vip/translate
 #include "support/fake_translation_service.h"
@@ -7,10 +9,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <pthread.h>
+#include <signal.h>
 #include <string>
 
 int main(int argc, char* argv[]) {
+  // Blocked before the server's threads start, so that they inherit the mask and the signals
+  // wait for sigwait below: the server then stops between answers and the process ends cleanly.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a client that goes away mid-answer costs that answer only
+
   const int port = argc > 1 ? std::atoi(argv[1]) : 0;
   quillmere::test::FakeTranslationService service(quillmere::settings::kAppId,
                                                   quillmere::settings::kSecretKey, port);
@@ -19,9 +31,15 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
+  // It runs for as long as the user likes: no record of the requests is kept.
+  service.answerWith([&service](const quillmere::test::FakeTranslationService::Request& request) {
+    service.forgetRequests();
+    return quillmere::test::FakeTranslationService::dictionaryAnswer(request);
+  });
   std::printf("%s\n", endpoint.c_str());
   std::fflush(stdout);
-  for (std::string line; std::getline(std::cin, line);) {
-  }
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
   return 0;
 }
