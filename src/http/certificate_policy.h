@@ -12,7 +12,8 @@ namespace quillmere {
 void acceptListedCertificateProblems(CURL* easy);
 
 // Lets a TLS connection through only when the certificate chain leads to one of the authorities
-// in `caFile` (PEM; empty: the system's store), names the host and is within its dates.
+// in `caFile` (PEM; empty: the system's store, and only the file's authorities otherwise), names
+// the host and is within its dates.
 void verifyCertificatesFully(CURL* easy, const std::string& caFile);
 
 }  // namespace quillmere

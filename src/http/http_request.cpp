@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -27,9 +26,12 @@ using std::chrono::milliseconds;
 
 constexpr std::array<const char*, 8> kMethods = {"GET",     "POST",   "HEAD",  "PUT",
                                                  "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+constexpr int kMethodGet = 0;
 constexpr int kMethodPost = 1;
 constexpr int kMethodHead = 2;
 constexpr milliseconds kDefaultTimeout{15000};
+constexpr milliseconds kOwnConnectTimeout{60000};
+constexpr milliseconds kOwnTransferTimeout{30000};
 constexpr long kMaxRedirects = 10;
 // Neither the URL nor a redirect may lead anywhere but the web: never to local files.
 constexpr const char* kWebProtocols = "http,https";
@@ -51,14 +53,19 @@ int clampMethod(int method) {
 
 // Resolving and connecting (proxy and TLS handshakes included) share one bound t; sending and
 // receiving each give up after t without progress; and the whole exchange ends after 4t, the four
-// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1
-// leaves libcurl's own time-outs.
-std::optional<ExchangeLimits> limitsFor(int timeoutSeconds) {
-  if (timeoutSeconds == -1) return std::nullopt;
+// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1 asks
+// for the request object's own bounds, which still end: 60 s to connect, with resolving inside
+// it, 30 s each to send and to receive, and their sum for the whole.
+ExchangeLimits limitsFor(int timeoutSeconds) {
+  if (timeoutSeconds == -1) {
+    return {.connect = kOwnConnectTimeout,
+            .idle = kOwnTransferTimeout,
+            .total = kOwnConnectTimeout + 2 * kOwnTransferTimeout};
+  }
   const milliseconds t =
       timeoutSeconds < 1 ? kDefaultTimeout
                          : milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
-  return ExchangeLimits{.connect = t, .idle = t, .total = 4 * t};
+  return {.connect = t, .idle = t, .total = 4 * t};
 }
 
 void applyFixedSettings(CURL* easy) {
@@ -91,8 +98,8 @@ Text proxyCredentials(const HttpRequestArguments& arguments) {
   return "Basic " + Base64Encode(userAndPassword);
 }
 
-void applyRedirectPolicy(CURL* easy, bool noRedirect) {
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+void applyRedirectPolicy(CURL* easy, bool libcurlFollows) {
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, libcurlFollows ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
 }
@@ -167,14 +174,15 @@ HeaderList requestHeaders(const Text* cookies, const Text& headers) {
   return request.finish();
 }
 
-// libcurl takes the method together with the body: a POST is its own, other methods are named.
-void applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& bodyBytes) {
+// libcurl takes the method together with the body: a POST is its own, a HEAD asks for no body,
+// and a GET without a body is its default. Any other method, and a GET with a body, goes out under
+// a name set by hand. True when the name was set by hand.
+bool applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& bodyBytes) {
   if (method == kMethodHead) {
     // A HEAD response has no body to wait for, and the request carries none either.
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    return;
+    return false;
   }
-  if (method != kMethodPost) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, kMethods[method]);
   const char* data =
       bodyBytes.empty() ? body.data() : reinterpret_cast<const char*>(bodyBytes.data());
   const std::size_t size = bodyBytes.empty() ? body.size() : bodyBytes.size();
@@ -182,6 +190,9 @@ void applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& b
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
   }
+  const bool namedByHand = method != kMethodPost && (method != kMethodGet || size > 0);
+  if (namedByHand) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, kMethods[method]);
+  return namedByHand;
 }
 
 int responseCode(CURL* easy) {
@@ -190,14 +201,39 @@ int responseCode(CURL* easy) {
   return static_cast<int>(code);
 }
 
+// libcurl sends a method named by hand on every request of a redirect chain, a 303's included,
+// so an exchange with such a method follows its redirects here: the method and body stay, except
+// that after a 303 the request becomes a GET without a body. False when a request of the chain
+// failed, with `failure` set when the chain itself is at fault.
+bool followRedirects(CURL* easy, CurlExchange& transfer, std::string& failure) {
+  for (long redirects = 0;; ++redirects) {
+    const int status = responseCode(easy);
+    const char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr || status < 300 || status > 399 || status == 304) return true;
+    if (redirects == kMaxRedirects) {
+      failure = "too many redirects";
+      return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, std::string(location).c_str());
+    if (status == 303) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (!transfer.perform()) return false;
+  }
+}
+
 Text normaliseSetCookie(std::string_view headers) {
   return ReplaceText(headers, "Set-Cookie", "Set-Cookie", 1, -1, false);
 }
 
+// Only a line whose header name is Set-Cookie sets a cookie: another header may name it in its
+// value (Cache-Control: no-cache="set-cookie").
 Text receivedCookiesOf(std::string_view responseHeaders) {
   Text cookies;
   for (const Text& line : SplitText(responseHeaders, "\r\n")) {
-    if (FindText(line, "Set-Cookie") == -1) continue;
+    if (!isSameName(HeaderName(line), "set-cookie")) continue;
     if (FindText(line, ";") == -1) {
       cookies += TrimBoth(ReplaceText(line, "Set-Cookie:", "", 1, -1, false));
     } else {
@@ -222,7 +258,6 @@ Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method,
   if (!credentials.empty()) proxyHeaders.append(("Proxy-Authorization: " + credentials).c_str());
   curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
 
-  applyRedirectPolicy(easy, arguments.noRedirect);
   if (arguments.verifyCertificates) {
     verifyCertificatesFully(easy, arguments.caFile);
   } else {
@@ -233,11 +268,14 @@ Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method,
   const HeaderList sentHeaders = requestHeaders(arguments.cookies, headers);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, sentHeaders.get());
 
-  applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
+  const bool namedByHand = applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
+  applyRedirectPolicy(easy, !arguments.noRedirect && !namedByHand);
   CurlExchange transfer(easy, limitsFor(arguments.timeoutSeconds));
   Response response;
-  if (!transfer.perform()) {
-    response.failure = transfer.failure();
+  const bool completed = transfer.perform() && (!namedByHand || arguments.noRedirect ||
+                                                followRedirects(easy, transfer, response.failure));
+  if (!completed) {
+    if (response.failure.empty()) response.failure = transfer.failure();
     return response;
   }
   response.body = std::move(transfer.body());

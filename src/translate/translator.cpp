@@ -102,7 +102,9 @@ bool TranslateText(const Text& source, Text& translation, Text& errorText,
                                   .method = 1,
                                   .body = TranslationForm(service, source),
                                   .timeoutSeconds = service.timeoutSeconds,
-                                  .failure = &failure});
+                                  .failure = &failure,
+                                  .verifyCertificates = true,
+                                  .caFile = Text(service.caFile)});
   std::string cause;
   const bool translated = readAnswer(body, translation, errorText, failure, cause);
   if (report != nullptr) {

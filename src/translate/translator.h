@@ -15,6 +15,9 @@ struct TranslationService {
   // HttpRequest's time-out in seconds; 0 keeps its default of 15 s per phase, as the compiled-in
   // service does.
   int timeoutSeconds = 0;
+  // The certificate authorities (a PEM file) an https endpoint's certificate must lead to; empty:
+  // the system's. The certificate's host name and dates are checked too.
+  std::string_view caFile = {};
 };
 
 // The service compiled into this build (the QUILLMERE_* settings).

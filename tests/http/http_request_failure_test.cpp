@@ -155,7 +155,9 @@ TEST(HttpRequestFullVerificationProblems, RefusesAWrongHostAndWrongDates) {
   for (const auto& c : cases) {
     const auto made = test::makeSelfSignedCertificate(c.options);
     ASSERT_NE(made.certificate, nullptr) << c.name;
-    const std::string caFile = ::testing::TempDir() + "quillmere_problem_ca.pem";
+    // A file of its own for each certificate: libcurl keeps what it read from a file by its name.
+    const std::string caFile =
+        ::testing::TempDir() + "quillmere_problem_ca_" + std::to_string(&c - cases) + ".pem";
     std::ofstream(caFile) << test::certificatePem(made.certificate.get());
     httplib::SSLServer server(made.certificate.get(), made.key.get());
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
