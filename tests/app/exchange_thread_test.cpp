@@ -44,7 +44,9 @@ TEST(ExchangeThread, RunsEveryTaskInTurnOnOneThreadOfItsOwnWhoeverAsks) {
     ExchangeThread exchanges;
     exchanges.run([&server] { HttpRequest({.url = server.url()}); });
   }
-  std::exit(HttpRequest({.url = server.url()}) == Bytes{'o', 'k'} ? 0 : 1);
+  const bool later = HttpRequest({.url = server.url()}) == Bytes{'o', 'k'};
+  // Without the exit handlers, which the test program's application object is not ready for.
+  std::_Exit(later ? 0 : 1);
 }
 
 TEST(ExchangeThreadDeathTest, EndingItRightAfterAnExchangeLeavesLaterExchangesAlone) {
