@@ -1,6 +1,7 @@
 // One translation against the loopback server: the HTTP request as the translation request makes
 // it, the whole TranslateText, and TranslateText as its source and its answer grow.
 
+#include "app/exchange_thread.h"
 #include "bench_server.h"
 #include "http/http_request.h"
 #include "platform/code_page.h"
@@ -72,6 +73,31 @@ void BM_TranslateText(benchmark::State& state) {
   translateEach(state, *server, Text(kSource));
 }
 BENCHMARK(BM_TranslateText)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The translation as the window makes it for a keystroke: on the exchange thread, the GUI thread
+// waiting in its local event loop.
+void BM_TranslateOnExchangeThread(benchmark::State& state) {
+  const auto server = startServer(state);
+  if (!server) return;
+  const std::string endpoint = server->url();
+  const TranslationService service = loopbackService(endpoint);
+  ExchangeThread exchanges;
+  const Text source(kSource);
+  for (auto _ : state) {
+    Text translation;
+    Text errorText;
+    bool translated = false;
+    TranslationReport report;
+    exchanges.run(
+        [&] { translated = TranslateText(source, translation, errorText, service, &report); });
+    if (!translated || translation.empty()) {
+      state.SkipWithError(("the translation failed: " + report.cause).c_str());
+      break;
+    }
+  }
+  countConnections(state, *server);
+}
+BENCHMARK(BM_TranslateOnExchangeThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A Chinese source of state.range(0) bytes, answered with one entry.
 void BM_TranslateSource(benchmark::State& state) {

@@ -45,7 +45,9 @@ ExchangeThread::~ExchangeThread() {
   thread_.join();
 }
 
-void ExchangeThread::post(std::function<void()> task) {
+void ExchangeThread::post(std::function<void()> task) { enqueue({std::move(task)}); }
+
+void ExchangeThread::enqueue(Task task) {
   {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -55,15 +57,7 @@ void ExchangeThread::post(std::function<void()> task) {
 
 void ExchangeThread::run(const std::function<void()>& exchange) {
   Completion completion;
-  post([this, &exchange, &completion] {
-    exchange();
-    const std::lock_guard lock(mutex_);
-    completion.done = true;
-    if (completion.loop != nullptr) {
-      QMetaObject::invokeMethod(completion.loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    completion.ended.notify_all();
-  });
+  enqueue({[&exchange] { exchange(); }, &completion});
   if (onGuiThread()) waitOnGuiThread(completion);
   std::unique_lock lock(mutex_);
   completion.ended.wait(lock, [&completion] { return completion.done; });
@@ -92,7 +86,7 @@ void ExchangeThread::waitOnGuiThread(Completion& completion) {
 void ExchangeThread::work() {
   InitializeTranslation();
   for (;;) {
-    std::function<void()> task;
+    Task task;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
@@ -101,9 +95,16 @@ void ExchangeThread::work() {
       tasks_.pop_front();
       busy_ = true;
     }
-    task();
+    task.work();
     const std::lock_guard lock(mutex_);
+    // No longer busy by the time a waiting caller goes on, which may end this thread.
     busy_ = false;
+    if (task.completion == nullptr) continue;
+    task.completion->done = true;
+    if (task.completion->loop != nullptr) {
+      QMetaObject::invokeMethod(task.completion->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+    task.completion->ended.notify_all();
   }
 }
 

@@ -35,12 +35,17 @@ class ExchangeThread {
 
  private:
   struct Completion;
+  struct Task {
+    std::function<void()> work;
+    Completion* completion = nullptr;  // told once the task has ended, for a caller that waits
+  };
+  void enqueue(Task task);
   void work();
   void waitOnGuiThread(Completion& completion);
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<Task> tasks_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;

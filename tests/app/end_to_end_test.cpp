@@ -84,6 +84,8 @@ TEST_F(EndToEndTest, AnUnreachableServiceShowsTheErrorText) {
   QTest::keyClicks(window_->编辑框_欲翻译文本, QStringLiteral("a"));
   EXPECT_EQ(resultText(), QStringLiteral("执行查询时发生错误！\n错误信息：访问服务器失败\n"
                                          "如果频繁出现此问题,请向作者反馈提交。"));
+  EXPECT_EQ(window_->编辑框_翻译展示文本->toolTip(),
+            QStringLiteral("翻译失败：connection refused"));
   EXPECT_EQ(g_lastSourceText, "");
 }
 

@@ -245,8 +245,10 @@ void closeFromWindowManager(MainWindow& window) { window.windowHandle()->close()
                  toolTip.toStdString().c_str());
     ended = !window->isVisible() && toolTip == QStringLiteral("翻译失败：cancelled");
   }
+  // Without the exit handlers: the test program's application object outlives every test, and
+  // the leak checker of a sanitizer build would count the font caches it still holds.
   std::fflush(stderr);
-  std::exit(ended ? 0 : 1);
+  std::_Exit(ended ? 0 : 1);
 }
 
 TEST(WaitingWindowDeathTest, ClosingTheWindowDuringAnExchangeEndsTheExchangeAndTheProgram) {
