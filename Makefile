@@ -1,5 +1,6 @@
 # Thin wrapper over CMake: `make run` starts the tool, `make test` runs the tests, `make bench`
-# runs the benchmarks and prints their figures and ratios, then the tool's peak memory.
+# runs the benchmarks and prints their figures and ratios, then the tool's peak memory, then the
+# start-up of the whole program beside a bare Qt program (under X when DISPLAY is set).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -31,6 +32,7 @@ bench: build
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_memory
 	$(BUILD)/bench/quillmere_memory --floor
+	$(BUILD)/bench/quillmere_launch
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang build in build-fuzz); what a run
 # finds beyond the committed seeds stays in build-fuzz/corpus.

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins
   libcurl4-openssl-dev libicu-dev libssl-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libxcb1-dev
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )
