@@ -52,4 +52,13 @@ void acceptListedCertificateProblems(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &installVerifier);
 }
 
+void verifyCertificatesFully(CURL* easy, const std::string& caFile) {
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (caFile.empty()) return;
+  // The given authorities only: neither the system's bundle nor its directory.
+  curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+}
+
 }  // namespace quillmere

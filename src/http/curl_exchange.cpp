@@ -1,8 +1,11 @@
 #include "http/curl_exchange.h"
 
 #include "http/curl_handles.h"
+#include "http/exchange_abort.h"
+#include "http/failure_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 namespace quillmere {
@@ -15,6 +18,10 @@ constexpr int kLongestPollMs = 1000;
 // may stay resident, so an oversized body would otherwise cost up to twice the cap before it is
 // refused. Room that is reserved but not written costs no memory.
 constexpr std::size_t kDoublingLimit = 1u << 20;
+
+long clampedMs(std::chrono::milliseconds limit) {
+  return static_cast<long>(std::clamp<long long>(limit.count(), 1, LONG_MAX));
+}
 
 std::string_view withoutLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -31,8 +38,13 @@ CURLM* threadMultiHandle() {
 
 }  // namespace
 
-CurlExchange::CurlExchange(CURL* easy, std::optional<std::chrono::milliseconds> idleLimit)
-    : easy_(easy), idleLimit_(idleLimit) {
+CurlExchange::CurlExchange(CURL* easy, std::optional<ExchangeLimits> limits)
+    : easy_(easy), limits_(limits) {
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+  if (limits_) {
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, clampedMs(limits_->connect));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(limits_->total));
+  }
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlExchange::onBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlExchange::onHeader);
@@ -46,6 +58,8 @@ CurlExchange::CurlExchange(CURL* easy, std::optional<std::chrono::milliseconds> 
   curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
 }
 
+CurlExchange::~CurlExchange() { curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr); }
+
 void CurlExchange::prepareThread() { threadMultiHandle(); }
 
 // The easy handle is driven through a multi handle rather than curl_easy_perform,
@@ -54,10 +68,18 @@ void CurlExchange::prepareThread() { threadMultiHandle(); }
 // callback enforces it to the millisecond.
 bool CurlExchange::perform() {
   CURLM* multi = threadMultiHandle();
-  if (multi == nullptr || curl_multi_add_handle(multi, easy_) != CURLM_OK) return false;
-  lastProgress_ = Clock::now();
+  if (multi == nullptr) {
+    failure_ = "cannot set up the exchange";
+    return false;
+  }
+  const AbortWatch watch(multi);
+  if (ExchangesAborted() || curl_multi_add_handle(multi, easy_) != CURLM_OK) {
+    failure_ = ExchangesAborted() ? "cancelled" : "cannot set up the exchange";
+    return false;
+  }
+  startTransfer();
   int running = 1;
-  while (running > 0) {
+  while (running > 0 && !ExchangesAborted()) {
     if (curl_multi_perform(multi, &running) != CURLM_OK) break;
     if (running > 0 && curl_multi_poll(multi, nullptr, 0, pollTimeoutMs(), nullptr) != CURLM_OK) {
       break;
@@ -69,7 +91,35 @@ bool CurlExchange::perform() {
     if (message->msg == CURLMSG_DONE) result = message->data.result;
   }
   curl_multi_remove_handle(multi, easy_);
+  // An exchange that the abort order caught fails even when its last bytes came in meanwhile.
+  if (ExchangesAborted()) result = CURLE_ABORTED_BY_CALLBACK;
+  if (result != CURLE_OK) failure_ = describeFailure(result);
   return result == CURLE_OK;
+}
+
+// A redirect chain followed by hand runs several transfers on one exchange: each starts afresh,
+// within what is left of the whole exchange's time.
+void CurlExchange::startTransfer() {
+  const auto now = Clock::now();
+  if (!started_) {
+    started_ = now;
+  } else if (limits_) {
+    const auto left =
+        limits_->total - std::chrono::ceil<std::chrono::milliseconds>(now - *started_);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(left));
+  }
+  connected_ = false;
+  downloaded_ = 0;
+  uploaded_ = 0;
+  body_.clear();
+  lastProgress_ = now;
+}
+
+std::string CurlExchange::describeFailure(CURLcode result) const {
+  if (ExchangesAborted()) return "cancelled";
+  if (tooLarge_) return "response too large";
+  if (idleExpired_) return NoAnswerText(limits_->idle);
+  return FailureText(easy_, result, errorBuffer_, limits_);
 }
 
 std::size_t CurlExchange::onBody(char* data, std::size_t size, std::size_t count, void* exchange) {
@@ -91,7 +141,9 @@ int CurlExchange::onProgress(void* exchange, curl_off_t, curl_off_t downloaded, 
     self.uploaded_ = uploaded;
     self.markProgress();
   }
-  return self.idleTooLong(Clock::now()) ? 1 : 0;
+  if (ExchangesAborted()) return 1;
+  self.idleExpired_ = self.idleTooLong(Clock::now());
+  return self.idleExpired_ ? 1 : 0;
 }
 
 int CurlExchange::onConnectionReady(void* exchange, char*, char*, int, int) {
@@ -103,7 +155,10 @@ int CurlExchange::onConnectionReady(void* exchange, char*, char*, int, int) {
 
 bool CurlExchange::addBody(const char* data, std::size_t length) {
   markProgress();
-  if (length > kMaxBodyBytes - body_.size()) return false;
+  if (length > kMaxBodyBytes - body_.size()) {
+    tooLarge_ = true;
+    return false;
+  }
   try {
     reserveBody(body_.size() + length);
     body_.insert(body_.end(), data, data + length);
@@ -128,7 +183,10 @@ void CurlExchange::reserveBody(std::size_t size) {
 bool CurlExchange::addHeaderLine(std::string_view line) {
   markProgress();
   headerBytes_ += line.size();
-  if (headerBytes_ > kMaxHeaderBytes) return false;
+  if (headerBytes_ > kMaxHeaderBytes) {
+    tooLarge_ = true;
+    return false;
+  }
   line = withoutLineEnd(line);
   // Each response of a redirect chain, and each interim response, starts with its status
   // line: only the headers of the last one are kept.
@@ -146,13 +204,13 @@ bool CurlExchange::addHeaderLine(std::string_view line) {
 }
 
 bool CurlExchange::idleTooLong(Clock::time_point now) const {
-  return idleLimit_ && connected_ && now - lastProgress_ >= *idleLimit_;
+  return limits_ && connected_ && now - lastProgress_ >= limits_->idle;
 }
 
 int CurlExchange::pollTimeoutMs() const {
-  if (!idleLimit_ || !connected_) return kLongestPollMs;
+  if (!limits_ || !connected_) return kLongestPollMs;
   const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(lastProgress_ + *idleLimit_ - Clock::now());
+      std::chrono::ceil<std::chrono::milliseconds>(lastProgress_ + limits_->idle - Clock::now());
   return static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestPollMs));
 }
 

@@ -5,6 +5,7 @@
 #include "http/cookies.h"
 #include "http/curl_exchange.h"
 #include "http/curl_handles.h"
+#include "http/exchange_abort.h"
 #include "http/header_line.h"
 #include "http/http_session.h"
 #include "http/text_between.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 namespace quillmere {
 namespace {
@@ -25,6 +27,7 @@ using std::chrono::milliseconds;
 
 constexpr std::array<const char*, 8> kMethods = {"GET",     "POST",   "HEAD",  "PUT",
                                                  "OPTIONS", "DELETE", "TRACE", "CONNECT"};
+constexpr int kMethodGet = 0;
 constexpr int kMethodPost = 1;
 constexpr int kMethodHead = 2;
 constexpr milliseconds kDefaultTimeout{15000};
@@ -40,32 +43,31 @@ struct Response {
   Bytes body;
   Text headers;
   int status = 0;
+  std::string failure;
 };
 
 int clampMethod(int method) {
   return method < 0 || method >= static_cast<int>(kMethods.size()) ? 0 : method;
 }
 
-// The one time-out value, or none to leave libcurl's own.
-std::optional<milliseconds> timeoutFor(int timeoutSeconds) {
-  if (timeoutSeconds == -1) return std::nullopt;
-  if (timeoutSeconds < 1) return kDefaultTimeout;
-  return milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
-}
-
 // Resolving and connecting (proxy and TLS handshakes included) share one bound t; sending and
-// receiving each give up after t without progress (CurlExchange); and the whole exchange ends
-// after 4t, the four phases' sum, so a server trickling a byte now and then cannot hold the
-// caller forever.
-void applyTimeouts(CURL* easy, milliseconds timeout) {
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::min<long long>(4 * timeout.count(), LONG_MAX)));
+// receiving each give up after t without progress; and the whole exchange ends after 4t, the four
+// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1
+// leaves libcurl's own time-outs.
+std::optional<ExchangeLimits> limitsFor(int timeoutSeconds) {
+  if (timeoutSeconds == -1) return std::nullopt;
+  const milliseconds t =
+      timeoutSeconds < 1 ? kDefaultTimeout
+                         : milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
+  return ExchangeLimits{.connect = t, .idle = t, .total = 4 * t};
 }
 
 void applyFixedSettings(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_SHARE, sharedConnections());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An exchange that ends while a name is still being resolved leaves the resolver's thread to
+  // finish on its own instead of waiting for it.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kWebProtocols);
   // A tunnel's proxy response is no part of the response headers.
@@ -90,8 +92,8 @@ Text proxyCredentials(const HttpRequestArguments& arguments) {
   return "Basic " + Base64Encode(userAndPassword);
 }
 
-void applyRedirectPolicy(CURL* easy, bool noRedirect) {
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, noRedirect ? 0L : 1L);
+void applyRedirectPolicy(CURL* easy, bool libcurlFollows) {
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, libcurlFollows ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
 }
@@ -166,14 +168,15 @@ HeaderList requestHeaders(const Text* cookies, const Text& headers) {
   return request.finish();
 }
 
-// libcurl takes the method together with the body: a POST is its own, other methods are named.
-void applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& bodyBytes) {
+// libcurl takes the method together with the body: a POST is its own, a HEAD asks for no body,
+// and a GET without a body is its default. Any other method, and a GET with a body, goes out under
+// a name set by hand. True when the name was set by hand.
+bool applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& bodyBytes) {
   if (method == kMethodHead) {
     // A HEAD response has no body to wait for, and the request carries none either.
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    return;
+    return false;
   }
-  if (method != kMethodPost) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, kMethods[method]);
   const char* data =
       bodyBytes.empty() ? body.data() : reinterpret_cast<const char*>(bodyBytes.data());
   const std::size_t size = bodyBytes.empty() ? body.size() : bodyBytes.size();
@@ -181,6 +184,9 @@ void applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& b
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
   }
+  const bool namedByHand = method != kMethodPost && (method != kMethodGet || size > 0);
+  if (namedByHand) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, kMethods[method]);
+  return namedByHand;
 }
 
 int responseCode(CURL* easy) {
@@ -189,14 +195,39 @@ int responseCode(CURL* easy) {
   return static_cast<int>(code);
 }
 
+// libcurl sends a method named by hand on every request of a redirect chain, a 303's included,
+// so an exchange with such a method follows its redirects here: the method and body stay, except
+// that after a 303 the request becomes a GET without a body. False when a request of the chain
+// failed, with `failure` set when the chain itself is at fault.
+bool followRedirects(CURL* easy, CurlExchange& transfer, std::string& failure) {
+  for (long redirects = 0;; ++redirects) {
+    const int status = responseCode(easy);
+    const char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr || status < 300 || status > 399 || status == 304) return true;
+    if (redirects == kMaxRedirects) {
+      failure = "too many redirects";
+      return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, std::string(location).c_str());
+    if (status == 303) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (!transfer.perform()) return false;
+  }
+}
+
 Text normaliseSetCookie(std::string_view headers) {
   return ReplaceText(headers, "Set-Cookie", "Set-Cookie", 1, -1, false);
 }
 
+// Only a line whose header name is Set-Cookie sets a cookie: another header may name it in its
+// value (Cache-Control: no-cache="set-cookie").
 Text receivedCookiesOf(std::string_view responseHeaders) {
   Text cookies;
   for (const Text& line : SplitText(responseHeaders, "\r\n")) {
-    if (FindText(line, "Set-Cookie") == -1) continue;
+    if (!isSameName(HeaderName(line), "set-cookie")) continue;
     if (FindText(line, ";") == -1) {
       cookies += TrimBoth(ReplaceText(line, "Set-Cookie:", "", 1, -1, false));
     } else {
@@ -211,8 +242,6 @@ Text receivedCookiesOf(std::string_view responseHeaders) {
 // the time-outs to the status. `headers` is completed in place.
 Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method, Text& headers) {
   applyFixedSettings(easy);
-  const auto timeout = timeoutFor(arguments.timeoutSeconds);
-  if (timeout) applyTimeouts(easy, *timeout);
 
   applyProxy(easy, arguments.proxy);
   const Text credentials = proxyCredentials(arguments);
@@ -223,21 +252,30 @@ Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method,
   if (!credentials.empty()) proxyHeaders.append(("Proxy-Authorization: " + credentials).c_str());
   curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
 
-  applyRedirectPolicy(easy, arguments.noRedirect);
-  acceptListedCertificateProblems(easy);
+  if (arguments.verifyCertificates) {
+    verifyCertificatesFully(easy, arguments.caFile);
+  } else {
+    acceptListedCertificateProblems(easy);
+  }
 
   completeHeaders(headers, arguments.url, method);
   const HeaderList sentHeaders = requestHeaders(arguments.cookies, headers);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, sentHeaders.get());
 
-  applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
-  CurlExchange transfer(easy, timeout);
-  if (!transfer.perform()) return {};
-
+  const bool namedByHand = applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
+  applyRedirectPolicy(easy, !arguments.noRedirect && !namedByHand);
+  CurlExchange transfer(easy, limitsFor(arguments.timeoutSeconds));
   Response response;
+  const bool completed = transfer.perform() && (!namedByHand || arguments.noRedirect ||
+                                                followRedirects(easy, transfer, response.failure));
+  if (!completed) {
+    if (response.failure.empty()) response.failure = transfer.failure();
+    return response;
+  }
   response.body = std::move(transfer.body());
   response.headers = normaliseSetCookie(transfer.responseHeaders());
   response.status = responseCode(easy);
+  if (response.status >= 400) response.failure = "HTTP " + std::to_string(response.status);
   return response;
 }
 
@@ -255,7 +293,10 @@ Bytes performRequest(const HttpRequestArguments& arguments) {
     ownHandle = newEasyHandle();
     easy = ownHandle.get();
   }
-  if (easy == nullptr) return {};
+  if (easy == nullptr) {
+    if (arguments.failure != nullptr) *arguments.failure = "no request object";
+    return {};
+  }
   // Each exchange starts from the defaults, and leaves no pointer into this call behind.
   curl_easy_reset(easy);
 
@@ -271,6 +312,7 @@ Bytes performRequest(const HttpRequestArguments& arguments) {
   if (arguments.responseHeaders != nullptr) *arguments.responseHeaders = response.headers;
   if (arguments.status != nullptr) *arguments.status = response.status;
   if (arguments.receivedCookies != nullptr) *arguments.receivedCookies = receivedCookies;
+  if (arguments.failure != nullptr) *arguments.failure = std::move(response.failure);
   return std::move(response.body);
 }
 
@@ -281,8 +323,27 @@ Bytes HttpRequest(const HttpRequestArguments& arguments) {
     return performRequest(arguments);
   } catch (const std::exception&) {
     // Only running out of memory gets here; the exchange then counts as failed.
+    if (arguments.failure != nullptr) *arguments.failure = "out of memory";
     return {};
   }
+}
+
+void AbortExchanges() { AbortAllExchanges(); }
+
+// A connection made with CURLOPT_CONNECT_ONLY is never handed to a later transfer (libcurl 7.88
+// closes it once another transfer looks for one to reuse), so the connection is warmed by a HEAD
+// of the URL itself, which leaves it kept alive in the shared pool. It is verified as the
+// translation's own request verifies, since libcurl reuses a TLS connection only for a request
+// with the same verification settings.
+bool WarmConnection(const Text& url, int timeoutSeconds, std::string_view caFile) {
+  int status = 0;
+  HttpRequest({.url = url,
+               .method = kMethodHead,
+               .status = &status,
+               .timeoutSeconds = timeoutSeconds,
+               .verifyCertificates = true,
+               .caFile = Text(caFile)});
+  return status != 0;
 }
 
 }  // namespace quillmere

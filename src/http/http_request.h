@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
@@ -29,7 +30,15 @@ struct HttpRequestArguments {
   std::optional<int> proxyAuthMode{};  // absent = 1: send Basic proxy credentials
   RequestObject* requestObject = nullptr;
   std::optional<bool> autoMergeCookies{};  // absent = true
-  std::string* failure = nullptr;  // out: why the exchange failed, in plain words; empty on success
+  // out: why the exchange failed, in plain words ("cannot resolve example.com", "connection
+  // refused", "no answer in 15 s", "cancelled", "HTTP 502" beside the body of an error status);
+  // empty on success. It never holds a header, a credential or the body.
+  std::string* failure = nullptr;
+  // Verifies an https server's certificate fully (chain, host name, dates) against the
+  // authorities in `caFile` (PEM; empty: the system's), where by default four problems are let
+  // through (certificate_policy.h).
+  bool verifyCertificates = false;
+  Text caFile{};
 };
 
 // Performs one synchronous HTTP exchange and returns the response body. A failed exchange
@@ -38,6 +47,17 @@ struct HttpRequestArguments {
 // kept-alive connections across calls; make the calls from one thread at a time, since
 // libcurl's shared connection cache is not safe under concurrent transfers.
 Bytes HttpRequest(const HttpRequestArguments& arguments);
+
+// Ends every exchange in progress on any thread as a failed one ("cancelled") within a wake of its
+// wait, and makes every later exchange of the process fail at once the same way. For a process
+// that is closing while an exchange may be running.
+void AbortExchanges();
+
+// Opens a connection to the host of `url` (name resolution, connecting, and the TLS handshake of
+// an https URL verified as with `verifyCertificates`) into the process-wide pool, so that the
+// next HttpRequest to that host with the same verification reuses it. False when no connection
+// could be had. The same thread rule as for HttpRequest applies.
+bool WarmConnection(const Text& url, int timeoutSeconds = 0, std::string_view caFile = {});
 
 // Sets up libcurl and the connection share once for the process, and what the calling thread's
 // exchanges run on; later calls do nothing. HttpRequest and RequestObject set up what they need

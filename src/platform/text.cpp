@@ -9,7 +9,11 @@ namespace {
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kFullWidthBlankByte = 0xA1;
 
-bool isLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// Code page 936 starts double-byte characters with 0x81 to 0xFE; 0x80 is the euro sign on its own.
+bool isLeadByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
 
 // Width of the unit that begins at `i`: 2 for a lead byte with a byte after it, else 1.
 std::size_t unitWidth(std::string_view t, std::size_t i) {

@@ -19,8 +19,8 @@ Text TextLeft(std::string_view t, int n);
 Text TextRight(std::string_view t, int n);
 Text TextMid(std::string_view t, int start, int n);
 
-// Searches step over double-byte characters (a byte of 0x80 or more and the byte
-// after it) as one unit, starting from `start`, so a match never begins on a byte
+// Searches step over double-byte characters (a lead byte 0x81-0xFE and the byte after
+// it) as one unit, starting from `start`, so a match never begins on a byte
 // the walk treats as a trail byte. Returns the 1-based position, or -1.
 int FindText(std::string_view t, std::string_view sub, int start = 1, bool ignoreCase = false);
 

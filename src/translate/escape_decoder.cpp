@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "script/string_literal.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,12 @@ std::u16string unescape(std::u16string_view s) {
   return out;
 }
 
+// A text ends at its first NUL: an escaped NUL ends a decoded text there.
+Text upToNul(Text text) {
+  text.resize(std::min(text.size(), text.find('\0')));
+  return text;
+}
+
 Text protectMarkers(std::string_view text) {
   Text prepared = ReplaceText(text, kLineBreak, kLineBreakMarker);
   // A CR that begins the text cannot be part of a protected line break.
@@ -59,7 +66,7 @@ Text protectMarkers(std::string_view text) {
 Text evaluateEscapes(std::string_view prepared) {
   const auto literal = EvaluateStringLiteral(DecodeCodePage(prepared, kCodePageGbk), u'\'');
   if (!literal) return {};
-  return EncodeCodePage(unescape(*literal), kCodePageGbk);
+  return upToNul(EncodeCodePage(unescape(*literal), kCodePageGbk));
 }
 
 }  // namespace
@@ -80,7 +87,7 @@ Text Utf16BytesToText(const Bytes& bytes) {
   }
   std::u16string_view text(units);
   if (!text.empty() && text.front() == u'\uFEFF') text.remove_prefix(1);
-  return EncodeCodePage(text, kCodePageGbk);
+  return upToNul(EncodeCodePage(text, kCodePageGbk));
 }
 
 }  // namespace quillmere

@@ -8,7 +8,10 @@
 #include "translate/escape_decoder.h"
 #include "translate/non_ascii.h"
 #include "translate/salt.h"
+#include "translate/service_errors.h"
 #include "translate/settings.h"
+
+#include <string>
 
 namespace quillmere {
 namespace {
@@ -48,6 +51,33 @@ Text joinTranslations(JsonObject& answer) {
   return translation;
 }
 
+// Why an answer could not be read: the exchange's own failure when it had one.
+std::string unreadableCause(const Bytes& body, const std::string& exchangeFailure) {
+  if (!exchangeFailure.empty()) return exchangeFailure;
+  if (body.empty()) return "the service answered with nothing";
+  return "the service's answer is not in its format";
+}
+
+bool readAnswer(const Bytes& body, Text& translation, Text& errorText,
+                const std::string& exchangeFailure, std::string& cause) {
+  JsonObject answer;
+  if (!parseAnswer(answer, Utf8BytesToAnsi(body))) {
+    errorText = serverUnreachableText();
+    cause = unreadableCause(body, exchangeFailure);
+    return false;
+  }
+  if (answer.HasMember("error_code")) {
+    const Text code = answer.GetText("error_code");
+    cause = ServiceErrorCause(GbkToUtf8(code), GbkToUtf8(answer.GetText("error_msg")));
+    if (CompareText(code, kRateLimitedCode) == 0) return true;
+    errorText = answer.GetText("error_msg") + errorCodeSeparator() + code;
+    return false;
+  }
+  translation = joinTranslations(answer);
+  cause.clear();
+  return true;
+}
+
 }  // namespace
 
 void InitializeTranslation() {
@@ -67,12 +97,20 @@ bool TranslateText(const Text& source, Text& translation, Text& errorText) {
 
 bool TranslateText(const Text& source, Text& translation, Text& errorText,
                    const TranslationService& service, TranslationReport* report) {
+  std::string failure;
   const Bytes body = HttpRequest({.url = Text(service.endpoint),
                                   .method = 1,
                                   .body = TranslationForm(service, source),
-                                  .timeoutSeconds = service.timeoutSeconds});
-  const bool translated = ReadTranslationAnswer(body, translation, errorText);
-  if (report != nullptr) report->answeredBy = translated ? AnsweredBy::kService : AnsweredBy::kNone;
+                                  .timeoutSeconds = service.timeoutSeconds,
+                                  .failure = &failure,
+                                  .verifyCertificates = true,
+                                  .caFile = Text(service.caFile)});
+  std::string cause;
+  const bool translated = readAnswer(body, translation, errorText, failure, cause);
+  if (report != nullptr) {
+    report->answeredBy = translated ? AnsweredBy::kService : AnsweredBy::kNone;
+    report->cause = std::move(cause);
+  }
   return translated;
 }
 
@@ -97,18 +135,8 @@ Text TranslationForm(const TranslationService& service, const Text& source) {
 }
 
 bool ReadTranslationAnswer(const Bytes& body, Text& translation, Text& errorText) {
-  JsonObject answer;
-  if (!parseAnswer(answer, Utf8BytesToAnsi(body))) {
-    errorText = serverUnreachableText();
-    return false;
-  }
-  if (answer.HasMember("error_code")) {
-    if (CompareText(answer.GetText("error_code"), kRateLimitedCode) == 0) return true;
-    errorText = answer.GetText("error_msg") + errorCodeSeparator() + answer.GetText("error_code");
-    return false;
-  }
-  translation = joinTranslations(answer);
-  return true;
+  std::string cause;
+  return readAnswer(body, translation, errorText, {}, cause);
 }
 
 }  // namespace quillmere

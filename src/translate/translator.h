@@ -15,6 +15,9 @@ struct TranslationService {
   // HttpRequest's time-out in seconds; 0 keeps its default of 15 s per phase, as the compiled-in
   // service does.
   int timeoutSeconds = 0;
+  // The certificate authorities (a PEM file) an https endpoint's certificate must lead to; empty:
+  // the system's. The certificate's host name and dates are checked too.
+  std::string_view caFile = {};
 };
 
 // The service compiled into this build (the QUILLMERE_* settings).
@@ -28,7 +31,9 @@ void InitializeTranslation();
 // Translates `source` (Chinese to English when it holds any character outside 0x20-0x7F,
 // else English to Chinese). True with `translation` set on success; true with nothing
 // assigned when the service answers with the error code 54000; false with `errorText` set
-// on failure. An out-parameter a path does not assign keeps the caller's value.
+// on failure. An out-parameter a path does not assign keeps the caller's value. `report`, when
+// given, tells whether the service answered and, on a failure or the answer 54000, why: the
+// exchange's failure ("connection refused", "HTTP 502") or the service's error code explained.
 bool TranslateText(const Text& source, Text& translation, Text& errorText);
 bool TranslateText(const Text& source, Text& translation, Text& errorText,
                    const TranslationService& service, TranslationReport* report = nullptr);

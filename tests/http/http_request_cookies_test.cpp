@@ -67,7 +67,8 @@ TEST(HttpRequestCookies, CutsEachCookieOutOfItsLine) {
       {"attributes dropped", "Set-Cookie:  sid=abc ; HttpOnly; path=/\r\n", "sid=abc"},
       {"upper-case name", "SET-COOKIE: u=1\r\n", "u=1"},
       {"empty cookie still counted", "Set-Cookie:\r\nSet-Cookie: k=v\r\n", "; k=v"},
-      {"other headers naming Set-Cookie", "X-Set-Cookie-Note: n=1\r\n", "X-Set-Cookie-Note: n=1"},
+      {"other header names holding Set-Cookie", "X-Set-Cookie-Note: n=1\r\n", ""},
+      {"other header values naming it", "Cache-Control: no-cache=\"set-cookie\"\r\n", ""},
   };
   for (const auto& c : cases) {
     ScriptedServer server = settingCookies(c.lines);

@@ -78,6 +78,59 @@ TEST_F(HttpRequestRedirects, NeverReachesBeyondTheWeb) {
   }
 }
 
+// A 303 sends every method on as a GET without a body (a HEAD stays a HEAD); the other redirects
+// keep the method and body, except that a POST becomes a GET after a 301 or 302.
+TEST(HttpRequestRedirectMethods, FollowEachRedirectWithTheRightMethod) {
+  ScriptedServer server([](const RecordedRequest& request) {
+    const std::string target = request.target();
+    if (target == "/final") return test::httpReply(200, "", "final");
+    const std::string status = target.substr(1, 3);
+    return test::httpReply(std::stoi(status), "Location: /final\r\n");
+  });
+  const struct {
+    int method;
+    const char* path;
+    std::string then;  // the second request line's method
+    std::string body;  // the body of the second request
+  } cases[] = {
+      {3, "/303", "GET", ""},     {5, "/303", "GET", ""},    {4, "/303", "GET", ""},
+      {6, "/303", "GET", ""},     {1, "/303", "GET", ""},    {0, "/303", "GET", ""},
+      {2, "/303", "HEAD", ""},    {3, "/307", "PUT", "b=1"}, {5, "/301", "DELETE", "b=1"},
+      {0, "/302", "GET", "b=1"},  {3, "/308", "PUT", "b=1"}, {1, "/302", "GET", ""},
+      {1, "/307", "POST", "b=1"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = server.requests().size();
+    std::string failure = "(unset)";
+    const auto outcome = runRequest(
+        {.url = server.url(c.path), .method = c.method, .body = "b=1", .failure = &failure});
+    const std::string name = std::to_string(c.method) + " " + c.path;
+    EXPECT_EQ(outcome.status, 200) << name;
+    EXPECT_EQ(outcome.bodyText, c.method == 2 ? "" : "final") << name;
+    EXPECT_EQ(failure, "") << name;
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), before + 2) << name;
+    EXPECT_EQ(requests.back().requestLine, c.then + " /final HTTP/1.1") << name;
+    EXPECT_EQ(requests.back().body, c.body) << name;
+    EXPECT_EQ(requests.back().headerCount("Content-Length"), c.body.empty() ? 0 : 1) << name;
+  }
+}
+
+TEST(HttpRequestRedirectMethods, EndAChainThatGoesOnTooLong) {
+  ScriptedServer server(
+      [](const RecordedRequest&) { return test::httpReply(307, "Location: /again\r\n"); });
+  std::string failure;
+  const auto outcome =
+      runRequest({.url = server.url("/"), .method = 5, .body = "b=1", .failure = &failure});
+  EXPECT_TRUE(outcome.failed());
+  EXPECT_EQ(failure, "too many redirects");
+  EXPECT_EQ(server.requests().size(), 11u);
+
+  const auto stopped = runRequest({.url = server.url("/"), .method = 5, .noRedirect = true});
+  EXPECT_EQ(stopped.status, 307);
+  EXPECT_EQ(server.requests().size(), 12u);
+}
+
 TEST(HttpRequestProxy, SendsEveryRequestThroughTheProxy) {
   ScriptedServer proxy([](const RecordedRequest& request) {
     if (request.method() == "CONNECT") return test::httpReply(403, "", "");

@@ -7,8 +7,10 @@
 namespace quillmere {
 namespace {
 
-// 中 is D6 D0 in code page 936; 文 is CE C4; the full-width space is A1 A1.
+// 中 is D6 D0 in code page 936; 文 is CE C4; the full-width space is A1 A1; the euro sign is
+// the single byte 80.
 const Text kZhong = "\xD6\xD0";
+const Text kEuro = "\x80";
 const Text kWen = "\xCE\xC4";
 const Text kFullWidthSpace = "\xA1\xA1";
 
@@ -62,6 +64,11 @@ TEST(FindText, StepsOverDoubleByteCharacters) {
        "A", 1, false, 3},
       {kZhong + kWen + "ab", "b", 1, false, 6},
       {kZhong + kWen, kWen, 1, false, 3},
+      // 80 and FF lead no character: the byte after them is a unit of its own.
+      {kEuro + "a", "a", 1, false, 2},
+      {"\xFF"
+       "a",
+       "A", 1, true, 2},
       // Starting on a trail byte walks out of step, as the position search relies on.
       {"\xD6\xD0\xD6\xD0", "\xD0\xD6", 2, false, 2},
   };
@@ -76,14 +83,17 @@ TEST(FindText, StepsOverDoubleByteCharacters) {
 TEST(FindText, FindsWhatAWalkByUnitsFinds) {
   const auto walk = [](std::string_view t, std::string_view sub, std::size_t from) -> int {
     for (std::size_t i = from; i < t.size();
-         i += static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size() ? 2 : 1) {
+         i += static_cast<unsigned char>(t[i]) >= 0x81 &&
+                      static_cast<unsigned char>(t[i]) <= 0xFE && i + 1 < t.size()
+                  ? 2
+                  : 1) {
       if (t.substr(i, sub.size()) == sub) return static_cast<int>(i) + 1;
     }
     return -1;
   };
-  constexpr char kBytes[] = {'a', 'b', '\xD6', '\xD0'};
+  constexpr char kBytes[] = {'a', 'b', '\xD6', '\xD0', '\x80', '\xFF'};
   std::mt19937 random(3);
-  std::uniform_int_distribution<int> pick(0, 3);
+  std::uniform_int_distribution<int> pick(0, 5);
   const auto randomText = [&](std::size_t length) {
     Text text;
     for (std::size_t i = 0; i < length; ++i) text += kBytes[pick(random)];
@@ -112,6 +122,8 @@ TEST(ReplaceText, ReplacesLeftToRightWithoutOverlap) {
   // The trail byte D0 of 中 followed by the lead D6 never forms a match.
   EXPECT_EQ(ReplaceText(kZhong + kZhong, "\xD0\xD6", "x"), kZhong + kZhong);
   EXPECT_EQ(ReplaceText(kZhong + "'" + kWen, "'", "\xA1\xAF"), kZhong + "\xA1\xAF" + kWen);
+  EXPECT_EQ(ReplaceText(kEuro + " per month", " ", "_"), kEuro + "_per_month");
+  EXPECT_EQ(ReplaceText(kEuro + "'s", "'", "\xA1\xAF"), kEuro + "\xA1\xAFs");
 }
 
 TEST(SplitText, KeepsInnerAndLeadingEmptyPiecesButNotATrailingOne) {
@@ -131,6 +143,7 @@ TEST(SplitText, KeepsInnerAndLeadingEmptyPiecesButNotATrailingOne) {
       {"a; b", "; ", {"a", "b"}},
       // 0xD6 0x20 is one character: its second byte is not a separator.
       {"\xD6 x y", " ", {"\xD6 x", "y"}},
+      {kEuro + " per month", " ", {kEuro, "per", "month"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitText(c.text, c.delim), c.want) << c.text;
 }
@@ -146,6 +159,8 @@ TEST(Blanks, IncludeTheFullWidthSpace) {
   EXPECT_EQ(TrimBoth("\xB0\xA1\xA1"), "\xB0\xA1\xA1");
   EXPECT_EQ(RemoveSpaces("s=a b" + kFullWidthSpace + "c"), "s=abc");
   EXPECT_EQ(RemoveSpaces(kZhong + " " + kWen), kZhong + kWen);
+  EXPECT_EQ(TrimBoth(kEuro + " "), kEuro);
+  EXPECT_EQ(RemoveSpaces(kEuro + " 5"), kEuro + "5");
 }
 
 TEST(CaseChange, LeavesDoubleByteCharactersWhole) {
@@ -157,6 +172,11 @@ TEST(CaseChange, LeavesDoubleByteCharactersWhole) {
   EXPECT_EQ(LowerCase("\x81\x41"
                       "A"),
             "\x81\x41"
+            "a");
+  EXPECT_EQ(UpperCase("price " + kEuro + "a"), "PRICE " + kEuro + "A");
+  EXPECT_EQ(LowerCase("\xFF"
+                      "A"),
+            "\xFF"
             "a");
   Text word = kZhong + "ab";
   EXPECT_EQ(&CharUpper(word), &word);

@@ -1,7 +1,9 @@
 #include "support/test_certificate.h"
 
 #include <openssl/asn1.h>
+#include <openssl/bio.h>
 #include <openssl/objects.h>
+#include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
 namespace quillmere::test {
@@ -28,6 +30,13 @@ Extension clientUseExtension(X509* certificate) {
   X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
   char value[] = "clientAuth";
   return Extension(X509V3_EXT_conf_nid(nullptr, &context, NID_ext_key_usage, value));
+}
+
+Extension subjectAltNameExtension(X509* certificate, const std::string& names) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+  return Extension(X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, names.c_str()));
 }
 
 Extension unknownCriticalExtension() {
@@ -61,11 +70,25 @@ TestCertificate makeSelfSignedCertificate(const CertificateOptions& options) {
   bool ok = certificate != nullptr && made.key != nullptr &&
             describe(certificate, made.key.get(), options);
   if (ok && options.clientUseOnly) ok = addExtension(certificate, clientUseExtension(certificate));
+  if (ok && !options.subjectAltName.empty()) {
+    ok = addExtension(certificate, subjectAltNameExtension(certificate, options.subjectAltName));
+  }
   if (ok && options.unknownCriticalExtension) {
     ok = addExtension(certificate, unknownCriticalExtension());
   }
   if (!ok || X509_sign(certificate, made.key.get(), EVP_sha256()) == 0) return {};
   return made;
+}
+
+std::string certificatePem(X509* certificate) {
+  struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+  };
+  const std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+  if (bio == nullptr || PEM_write_bio_X509(bio.get(), certificate) != 1) return {};
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(size));
 }
 
 }  // namespace quillmere::test

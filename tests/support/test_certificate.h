@@ -22,6 +22,7 @@ struct CertificateOptions {
   std::chrono::seconds validUntil{86400};
   bool clientUseOnly = false;             // extended key usage for clients, not servers
   bool unknownCriticalExtension = false;  // an extension no verifier can understand
+  std::string subjectAltName{};           // e.g. "IP:127.0.0.1"; empty: none
 };
 
 struct TestCertificate {
@@ -32,5 +33,8 @@ struct TestCertificate {
 // A fresh P-256 key and a self-signed certificate for it, made in memory; both empty when
 // OpenSSL fails.
 TestCertificate makeSelfSignedCertificate(const CertificateOptions& options = {});
+
+// The certificate in PEM form, for a file of trusted authorities.
+std::string certificatePem(X509* certificate);
 
 }  // namespace quillmere::test

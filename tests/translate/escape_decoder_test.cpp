@@ -32,9 +32,20 @@ TEST(DecodeUnicodeEscapes, ResolvesStringEscapes) {
       {R"(a\\b\/c)", R"(a\b/c)"},
       {R"(\x41\x4)", "Ax4"},
       {R"(\101\60)", "A0"},
-      {R"(\0)", std::string(1, '\0')},
       {R"(\q\%\ )", "q% "},
       {gbk(R"(中\u6587)"), gbk("中文")},
+  });
+}
+
+// A decoded text ends at its first NUL; one that is empty up to it is no result, and the
+// fallback reads the bytes 5C 30 as U+305C.
+TEST(DecodeUnicodeEscapes, EndsTheTextAtTheFirstNul) {
+  expectDecodes({
+      {R"(a\0b)", "a"},
+      {R"(ab\u0000cd)", "ab"},
+      {"a%00b", "a"},
+      {"a%u0000b", "a"},
+      {R"(\0)", gbk("ぜ")},
   });
 }
 
@@ -53,6 +64,8 @@ TEST(DecodeUnicodeEscapes, KeepsLineBreaksAndApostrophes) {
   expectDecodes({
       {"it's 'x'", "it's 'x'"},
       {"it\xA1\xAFs", "it's"},
+      // The euro sign is one byte: the apostrophe after it is protected like any other.
+      {"\x80's", "\x80's"},
       {"a\r\nb\r\n", "a\r\nb\r\n"},
       {"a{$}b", "a\r\nb"},
       {"\rab", "ab"},
@@ -87,6 +100,7 @@ TEST(Utf16BytesToText, ReadsLittleEndianUnits) {
       {{}, ""},
       {{0x60, 0x4F, 0x7D, 0x59}, gbk("你好")},
       {{0x41, 0x00, 0x42}, "A"},
+      {{0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, "A"},
       {{0xFF, 0xFE, 0x41, 0x00}, "A"},
       {{0x41, 0x00, 0x00, 0xAC}, "A?"},
       {{0x3D, 0xD8, 0x00, 0xDE}, "?"},

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace quillmere {
+
+// The process-wide order to end every exchange: once given it holds for the rest of the process.
+// An exchange in progress notices it through its multi handle, which the order wakes.
+bool ExchangesAborted();
+void AbortAllExchanges();
+
+// Registers a thread's multi handle for the time one exchange runs on it, so that the abort order
+// can wake it from its wait; the handle must outlive this object.
+class AbortWatch {
+ public:
+  explicit AbortWatch(CURLM* multi);
+  ~AbortWatch();
+  AbortWatch(const AbortWatch&) = delete;
+  AbortWatch& operator=(const AbortWatch&) = delete;
+
+ private:
+  CURLM* multi_;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,115 @@
+// Ending every exchange at once, and opening a connection ahead of the first request.
+#include "http/http_request.h"
+#include "request_outcome.h"
+#include "support/scripted_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace quillmere {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using test::RecordedRequest;
+using test::runRequest;
+using test::ScriptedServer;
+
+struct Exchange {
+  test::RequestOutcome outcome;
+  std::string failure = "(unset)";
+};
+
+// The abort order holds for the rest of the process, so each case runs in a child process of
+// its own; the child's exit code tells which expectation failed.
+void expectInChildProcess(void (*body)()) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void checkOrExit(bool holds, int code, const std::string& what) {
+  if (holds) return;
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(code);
+}
+
+void abortEndsExchangesOnEveryThread() {
+  ScriptedServer silent(
+      [](const RecordedRequest&) { return test::ScriptedReply{.answer = false}; });
+  test::SilentListener stalled;
+  Exchange waiting;
+  Exchange uploading;
+  std::thread first([&] {
+    waiting.outcome = runRequest({.url = silent.url("/wait"), .failure = &waiting.failure});
+  });
+  std::thread second([&] {
+    uploading.outcome = runRequest({.url = stalled.url("/upload"),
+                                    .method = 1,
+                                    .body = Text(64 << 20, 'b'),
+                                    .failure = &uploading.failure});
+  });
+  std::this_thread::sleep_for(300ms);
+  const auto ordered = std::chrono::steady_clock::now();
+  AbortExchanges();
+  first.join();
+  second.join();
+  const auto ended =
+      std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - ordered);
+  std::fprintf(stderr, "both exchanges ended %lld ms after the order\n",
+               static_cast<long long>(ended.count()));
+  checkOrExit(ended < 2s, 2, "the exchanges ran on after the order");
+  for (const Exchange* e : {&waiting, &uploading}) {
+    checkOrExit(e->outcome.failed(), 3, "an aborted exchange did not fail");
+    checkOrExit(e->failure == "cancelled", 4, "failure: " + e->failure);
+  }
+}
+
+void aLaterExchangeFailsAtOnce() {
+  ScriptedServer server([](const RecordedRequest&) { return test::httpReply(200, "", "ok"); });
+  checkOrExit(runRequest({.url = server.url("/before")}).bodyText == "ok", 2, "no answer before");
+  AbortExchanges();
+  Exchange later;
+  later.outcome = runRequest({.url = server.url("/after"), .failure = &later.failure});
+  checkOrExit(later.outcome.failed(), 3, "an exchange after the order did not fail");
+  checkOrExit(later.failure == "cancelled", 4, "failure: " + later.failure);
+  checkOrExit(server.requests().size() == 1, 5, "a request reached the server after the order");
+  checkOrExit(!WarmConnection(server.url("/")), 6, "a connection was warmed after the order");
+}
+
+TEST(AbortExchanges, EndsEveryExchangeInProgressAsCancelled) {
+  expectInChildProcess(&abortEndsExchangesOnEveryThread);
+}
+
+TEST(AbortExchanges, MakesEveryLaterExchangeFailAtOnce) {
+  expectInChildProcess(&aLaterExchangeFailsAtOnce);
+}
+
+TEST(WarmConnection, LeavesAConnectionTheNextRequestReuses) {
+  ScriptedServer server([](const RecordedRequest&) { return test::httpReply(200, "", "ok"); });
+  ASSERT_TRUE(WarmConnection(server.url("/api/translate")));
+  EXPECT_EQ(server.acceptedConnections(), 1);
+  const auto outcome =
+      runRequest({.url = server.url("/api/translate"), .method = 1, .body = "q=1"});
+  EXPECT_EQ(outcome.bodyText, "ok");
+  EXPECT_EQ(server.acceptedConnections(), 1);
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[0].requestLine, "HEAD /api/translate HTTP/1.1");
+  EXPECT_EQ(server.requests()[1].requestLine, "POST /api/translate HTTP/1.1");
+}
+
+TEST(WarmConnection, FailsSilentlyWhereNoConnectionCanBeHad) {
+  EXPECT_FALSE(WarmConnection("http://127.0.0.1:" + std::to_string(test::refusingPort()) + "/", 1));
+  EXPECT_FALSE(WarmConnection("http://no-such-host.quillmere.invalid/", 1));
+}
+
+}  // namespace
+}  // namespace quillmere
