@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make run` starts the tool, `make test` runs the tests, `make bench`
-# runs the benchmarks and prints their figures and ratios, then the tool's peak memory, then the
-# start-up of the whole program beside a bare Qt program (under X when DISPLAY is set).
+# runs the benchmarks and prints their figures and ratios, then whole sessions and start-ups of the
+# program beside a bare Qt program: first translation, peak memory, time until the window shows
+# (under X when DISPLAY is set).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -30,8 +31,7 @@ test: build
 
 bench: build
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
-	$(BUILD)/bench/quillmere_memory
-	$(BUILD)/bench/quillmere_memory --floor
+	$(BUILD)/bench/quillmere_session
 	$(BUILD)/bench/quillmere_launch
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang build in build-fuzz); what a run

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,7 +100,8 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       errors_(std::move(other.errors_)),
       partialLine_(std::move(other.partialLine_)),
-      lastLines_(std::move(other.lastLines_)) {}
+      lastLines_(std::move(other.lastLines_)),
+      allLines_(std::move(other.allLines_)) {}
 
 ChildProcess::~ChildProcess() {
   if (pid_ <= 0) return;
@@ -122,6 +124,7 @@ std::vector<std::string> ChildProcess::readErrorLines() {
        start = end + 1) {
     lines.push_back(partialLine_.substr(start, end - start));
     lastLines_.push_back(lines.back());
+    allLines_.push_back(lines.back());
     if (lastLines_.size() > kKeptLines) lastLines_.pop_front();
   }
   partialLine_.erase(0, start);
@@ -160,6 +163,33 @@ std::optional<std::chrono::nanoseconds> ChildProcess::processorTime() const {
   const std::optional<std::uint64_t> nanoseconds = processorNanoseconds(pid_);
   if (!nanoseconds) return std::nullopt;
   return std::chrono::nanoseconds(*nanoseconds);
+}
+
+std::optional<ChildProcess::Exit> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  // The child's end closes the pipe; until then its messages are read as they come.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  pollfd errors{errors_.get(), POLLIN, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid_, SIGKILL);
+      break;
+    }
+    if (::poll(&errors, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    readErrorLines();
+    if ((errors.revents & POLLHUP) && !(errors.revents & POLLIN)) break;
+  }
+  int status = 0;
+  rusage usage{};
+  pid_t reaped;
+  while ((reaped = ::wait4(pid_, &status, 0, &usage)) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  readErrorLines();
+  if (reaped <= 0 || !WIFEXITED(status)) return std::nullopt;
+  return Exit{WEXITSTATUS(status), usage.ru_maxrss};
 }
 
 std::optional<long> ChildProcess::terminate() {

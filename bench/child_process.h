@@ -30,10 +30,12 @@ class ChildProcess {
   // The read end of the child's standard error, for poll().
   int errorFd() const { return errors_.get(); }
 
-  // The whole lines the child wrote to standard error since the last call, without waiting.
+  // The whole lines the child wrote to standard error since the last call, without waiting;
+  // every line read is also kept for allErrorLines().
   std::vector<std::string> readErrorLines();
   // Its last lines on standard error, to tell why it failed.
   std::string lastErrorLines() const;
+  const std::vector<std::string>& allErrorLines() const { return allLines_; }
 
   // The time every thread of the child has spent on a processor so far; nullopt once it is gone.
   std::optional<std::chrono::nanoseconds> processorTime() const;
@@ -41,6 +43,15 @@ class ChildProcess {
   // Waits until every thread of the child has stayed off the processor for `quiet`: its start-up
   // is over, including what it does after its window shows. False after `timeout`.
   bool waitUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
+
+  struct Exit {
+    int status;    // as exit() was given it
+    long peakKiB;  // ru_maxrss
+  };
+  // Waits for the child to end on its own, reading its standard error meanwhile, and reaps it.
+  // nullopt when it was ended by a signal, or when it does not end within `timeout`, when it is
+  // killed.
+  std::optional<Exit> waitForExit(std::chrono::milliseconds timeout);
 
   // Ends the child with SIGTERM and reaps it. Its peak resident memory in KiB (ru_maxrss, the
   // VmHWM it ended with), or nullopt when it had already died on its own.
@@ -53,6 +64,7 @@ class ChildProcess {
   UniqueFd errors_;
   std::string partialLine_;
   std::deque<std::string> lastLines_;
+  std::vector<std::string> allLines_;
 };
 
 }  // namespace quillmere

@@ -10,12 +10,12 @@
 //
 // --verbose prints every launch; --tool and --bare put other programs in the two places.
 
-#include "child_process.h"
 #include "loopback_server.h"
+#include "program_launch.h"
+#include "report_row.h"
 #include "window_watch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,112 +27,42 @@
 namespace quillmere {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kDefaultRuns = 15;
 constexpr double kGoalRatio = 1.15;
 constexpr double kGoalExtraMiB = 4;
-constexpr auto kWindowTimeout = 10s;
-// The programs have finished starting once none of their threads has run for this long.
-constexpr auto kQuiet = 150ms;
-constexpr auto kIdleTimeout = 10s;
-
-struct Launch {
-  double seconds;           // from launch until the window shows
-  double processorSeconds;  // spent on a processor by the program's threads until then
-  double peakMiB;
-};
 
 struct Program {
   const char* label;
   std::string path;
   std::vector<Launch> launches;
 
-  std::vector<double> figures(double Launch::*figure) const {
+  double median(double Launch::*figure) const {
     std::vector<double> values;
     for (const Launch& launch : launches) values.push_back(launch.*figure);
-    return values;
+    return quillmere::median(values);
   }
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-std::unique_ptr<WindowWatch> watchForPlatform() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const bool onX = platform != nullptr ? std::string_view(platform).starts_with("xcb")
-                                       : std::getenv("DISPLAY") != nullptr;
-  return onX ? WatchMappedOnX() : WatchFirstFrameOffscreen();
-}
-
-std::optional<Launch> launchOnce(const Program& program, WindowWatch& watch,
-                                 const std::vector<std::string>& environment) {
-  const auto started = std::chrono::steady_clock::now();
-  std::optional<ChildProcess> child = ChildProcess::start(program.path, {}, environment);
-  if (!child) {
-    std::fprintf(stderr, "%s: cannot start %s\n", program.label, program.path.c_str());
-    return std::nullopt;
-  }
-  if (!watch.waitForWindow(*child, kWindowTimeout)) {
-    std::fprintf(stderr, "%s: no window within %lld s\n%s", program.label,
-                 static_cast<long long>(kWindowTimeout.count()), child->lastErrorLines().c_str());
-    return std::nullopt;
-  }
-  const std::chrono::duration<double> shown = std::chrono::steady_clock::now() - started;
-  const std::optional<std::chrono::nanoseconds> processor = child->processorTime();
-  if (!child->waitUntilIdle(kQuiet, kIdleTimeout)) {
-    std::fprintf(stderr, "%s: did not settle after showing its window\n%s", program.label,
-                 child->lastErrorLines().c_str());
-    return std::nullopt;
-  }
-  const std::optional<long> peakKiB = child->terminate();
-  if (!peakKiB) {
-    std::fprintf(stderr, "%s: ended on its own\n%s", program.label,
-                 child->lastErrorLines().c_str());
-    return std::nullopt;
-  }
-  return Launch{shown.count(), processor ? std::chrono::duration<double>(*processor).count() : 0,
-                static_cast<double>(*peakKiB) / 1024};
-}
-
-void printRow(std::string_view label, std::string_view value, std::string_view note = {}) {
-  std::printf("  %-44s %10s%s%s\n", std::string(label).c_str(), std::string(value).c_str(),
-              note.empty() ? "" : "   ", std::string(note).c_str());
-}
-
-std::string format(const char* pattern, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-std::string verdict(std::string_view goal, bool met) {
-  return "goal <= " + std::string(goal) + (met ? "  met" : "  NOT MET");
-}
-
 void printReport(const WindowWatch& watch, const Program& bare, const Program& tool, int runs) {
-  const double bareSeconds = median(bare.figures(&Launch::seconds));
-  const double toolSeconds = median(tool.figures(&Launch::seconds));
-  const double bareMiB = median(bare.figures(&Launch::peakMiB));
-  const double toolMiB = median(tool.figures(&Launch::peakMiB));
+  const double bareSeconds = bare.median(&Launch::seconds);
+  const double toolSeconds = tool.median(&Launch::seconds);
+  const double bareMiB = bare.median(&Launch::peakMiB);
+  const double toolMiB = tool.median(&Launch::peakMiB);
   const double ratio = toolSeconds / bareSeconds;
   std::printf("\nStart-up of whole processes: %s, median of %d alternating runs each\n",
               watch.moment().c_str(), runs);
-  printRow("bare Qt program, launch until shown", format("%.1f ms", bareSeconds * 1e3));
-  printRow("quillmere, launch until shown", format("%.1f ms", toolSeconds * 1e3));
-  printRow("quillmere / bare program", format("%.3f", ratio),
-           verdict(format("%.3f", kGoalRatio), ratio <= kGoalRatio));
-  // Less sensitive to other load on the machine than the time until shown.
+  printRow("bare Qt program, launch until shown", formatted("%.1f ms", bareSeconds * 1e3));
+  printRow("quillmere, launch until shown", formatted("%.1f ms", toolSeconds * 1e3));
+  printRow("quillmere / bare program", formatted("%.3f", ratio),
+           verdict(formatted("%.3f", kGoalRatio), ratio <= kGoalRatio));
+  // Less sensitive than the time until shown to other work on the machine.
   printRow("bare Qt program, processor time until shown",
-           format("%.1f ms", median(bare.figures(&Launch::processorSeconds)) * 1e3));
+           formatted("%.1f ms", bare.median(&Launch::processorSeconds) * 1e3));
   printRow("quillmere, processor time until shown",
-           format("%.1f ms", median(tool.figures(&Launch::processorSeconds)) * 1e3));
-  printRow("bare Qt program, peak resident memory", format("%.1f MiB", bareMiB));
-  printRow("quillmere, peak resident memory", format("%.1f MiB", toolMiB),
-           verdict(format("%.1f MiB (bare + 4 MiB)", bareMiB + kGoalExtraMiB),
+           formatted("%.1f ms", tool.median(&Launch::processorSeconds) * 1e3));
+  printRow("bare Qt program, peak resident memory", formatted("%.1f MiB", bareMiB));
+  printRow("quillmere, peak resident memory", formatted("%.1f MiB", toolMiB),
+           verdict(formatted("%.1f MiB (bare + 4 MiB)", bareMiB + kGoalExtraMiB),
                    toolMiB <= bareMiB + kGoalExtraMiB));
 }
 
@@ -163,7 +93,7 @@ std::optional<Options> parseOptions(int argc, char* argv[]) {
 }
 
 int run(const Options& options) {
-  std::unique_ptr<WindowWatch> watch = watchForPlatform();
+  std::unique_ptr<WindowWatch> watch = WatchForPlatform();
   if (!watch) {
     std::fprintf(stderr, "cannot reach the X server at DISPLAY\n");
     return 1;
@@ -190,7 +120,8 @@ int run(const Options& options) {
     Program* order[2] = {&bare, &tool};
     if (round % 2 != 0) std::swap(order[0], order[1]);
     for (Program* program : order) {
-      const std::optional<Launch> launch = launchOnce(*program, *watch, environment);
+      const std::optional<Launch> launch =
+          launchUntilShown(program->path, program->label, *watch, environment);
       if (!launch) {
         failed = true;
         break;

@@ -46,7 +46,8 @@ class XMapWatch : public WindowWatch {
     return "launch until its window is mapped (X, " + std::string(std::getenv("DISPLAY")) + ")";
   }
 
-  std::vector<std::string> environment() const override { return {"QT_QPA_PLATFORM=xcb"}; }
+  std::string platformVariable() const override { return "QT_QPA_PLATFORM=xcb"; }
+  std::vector<std::string> environment() const override { return {platformVariable()}; }
 
   bool waitForWindow(ChildProcess& child, std::chrono::milliseconds timeout) override {
     const Clock::time_point deadline = Clock::now() + timeout;
@@ -137,9 +138,10 @@ class OffscreenFrameWatch : public WindowWatch {
     return "launch until its window's first frame is flushed (offscreen)";
   }
 
+  std::string platformVariable() const override { return "QT_QPA_PLATFORM=offscreen"; }
   std::vector<std::string> environment() const override {
     // Qt logs to the journal instead of standard error when it is not a terminal, unless told.
-    return {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.widgets.painting.info=true",
+    return {platformVariable(), "QT_LOGGING_RULES=qt.widgets.painting.info=true",
             "QT_FORCE_STDERR_LOGGING=1"};
   }
 
@@ -158,6 +160,13 @@ class OffscreenFrameWatch : public WindowWatch {
 };
 
 }  // namespace
+
+std::unique_ptr<WindowWatch> WatchForPlatform() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const bool onX = platform != nullptr ? std::string_view(platform).starts_with("xcb")
+                                       : std::getenv("DISPLAY") != nullptr;
+  return onX ? WatchMappedOnX() : WatchFirstFrameOffscreen();
+}
 
 std::unique_ptr<WindowWatch> WatchMappedOnX() {
   int screenNumber = 0;

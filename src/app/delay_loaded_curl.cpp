@@ -21,6 +21,8 @@ struct Curl {
   decltype(&curl_easy_getinfo) easyGetinfo;
   decltype(&curl_easy_reset) easyReset;
   decltype(&curl_easy_cleanup) easyCleanup;
+  decltype(&curl_easy_strerror) easyStrerror;
+  decltype(&curl_free) free;
   decltype(&curl_share_init) shareInit;
   decltype(&curl_share_setopt) shareSetopt;
   decltype(&curl_share_cleanup) shareCleanup;
@@ -32,7 +34,12 @@ struct Curl {
   decltype(&curl_multi_perform) multiPerform;
   decltype(&curl_multi_poll) multiPoll;
   decltype(&curl_multi_info_read) multiInfoRead;
+  decltype(&curl_multi_wakeup) multiWakeup;
   decltype(&curl_multi_cleanup) multiCleanup;
+  decltype(&curl_url) url;
+  decltype(&curl_url_set) urlSet;
+  decltype(&curl_url_get) urlGet;
+  decltype(&curl_url_cleanup) urlCleanup;
 };
 
 // All of libcurl's functions, or none when the library or any one of them is missing.
@@ -40,25 +47,31 @@ const Curl* curl() {
   static const Curl* const functions = []() -> const Curl* {
     static const DelayLoadedLibrary library(QUILLMERE_CURL_SONAME);
     static Curl found{};
-    const bool complete = library.find("curl_global_init", found.globalInit) &&
-                          library.find("curl_global_cleanup", found.globalCleanup) &&
-                          library.find("curl_easy_init", found.easyInit) &&
-                          library.find("curl_easy_setopt", found.easySetopt) &&
-                          library.find("curl_easy_getinfo", found.easyGetinfo) &&
-                          library.find("curl_easy_reset", found.easyReset) &&
-                          library.find("curl_easy_cleanup", found.easyCleanup) &&
-                          library.find("curl_share_init", found.shareInit) &&
-                          library.find("curl_share_setopt", found.shareSetopt) &&
-                          library.find("curl_share_cleanup", found.shareCleanup) &&
-                          library.find("curl_slist_append", found.slistAppend) &&
-                          library.find("curl_slist_free_all", found.slistFreeAll) &&
-                          library.find("curl_multi_init", found.multiInit) &&
-                          library.find("curl_multi_add_handle", found.multiAddHandle) &&
-                          library.find("curl_multi_remove_handle", found.multiRemoveHandle) &&
-                          library.find("curl_multi_perform", found.multiPerform) &&
-                          library.find("curl_multi_poll", found.multiPoll) &&
-                          library.find("curl_multi_info_read", found.multiInfoRead) &&
-                          library.find("curl_multi_cleanup", found.multiCleanup);
+    const bool complete =
+        library.find("curl_global_init", found.globalInit) &&
+        library.find("curl_global_cleanup", found.globalCleanup) &&
+        library.find("curl_easy_init", found.easyInit) &&
+        library.find("curl_easy_setopt", found.easySetopt) &&
+        library.find("curl_easy_getinfo", found.easyGetinfo) &&
+        library.find("curl_easy_reset", found.easyReset) &&
+        library.find("curl_easy_cleanup", found.easyCleanup) &&
+        library.find("curl_easy_strerror", found.easyStrerror) &&
+        library.find("curl_free", found.free) && library.find("curl_share_init", found.shareInit) &&
+        library.find("curl_share_setopt", found.shareSetopt) &&
+        library.find("curl_share_cleanup", found.shareCleanup) &&
+        library.find("curl_slist_append", found.slistAppend) &&
+        library.find("curl_slist_free_all", found.slistFreeAll) &&
+        library.find("curl_multi_init", found.multiInit) &&
+        library.find("curl_multi_add_handle", found.multiAddHandle) &&
+        library.find("curl_multi_remove_handle", found.multiRemoveHandle) &&
+        library.find("curl_multi_perform", found.multiPerform) &&
+        library.find("curl_multi_poll", found.multiPoll) &&
+        library.find("curl_multi_info_read", found.multiInfoRead) &&
+        library.find("curl_multi_wakeup", found.multiWakeup) &&
+        library.find("curl_multi_cleanup", found.multiCleanup) &&
+        library.find("curl_url", found.url) && library.find("curl_url_set", found.urlSet) &&
+        library.find("curl_url_get", found.urlGet) &&
+        library.find("curl_url_cleanup", found.urlCleanup);
     return complete ? &found : nullptr;
   }();
   return functions;
@@ -129,6 +142,12 @@ void curl_easy_reset(CURL* easy) { callIfLoaded<&Curl::easyReset>(easy); }
 
 void curl_easy_cleanup(CURL* easy) { callIfLoaded<&Curl::easyCleanup>(easy); }
 
+const char* curl_easy_strerror(CURLcode code) {
+  return call<&Curl::easyStrerror>("libcurl could not be loaded", code);
+}
+
+void curl_free(void* memory) { callIfLoaded<&Curl::free>(memory); }
+
 CURLSH* curl_share_init() { return call<&Curl::shareInit>(static_cast<CURLSH*>(nullptr)); }
 
 CURLSHcode curl_share_setopt(CURLSH* share, CURLSHoption option, ...) {
@@ -186,8 +205,24 @@ CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
   return call<&Curl::multiInfoRead>(static_cast<CURLMsg*>(nullptr), multi, queued);
 }
 
+CURLMcode curl_multi_wakeup(CURLM* multi) {
+  return call<&Curl::multiWakeup>(CURLM_BAD_HANDLE, multi);
+}
+
 CURLMcode curl_multi_cleanup(CURLM* multi) {
   return call<&Curl::multiCleanup>(CURLM_BAD_HANDLE, multi);
 }
+
+CURLU* curl_url() { return call<&Curl::url>(static_cast<CURLU*>(nullptr)); }
+
+CURLUcode curl_url_set(CURLU* url, CURLUPart part, const char* content, unsigned int flags) {
+  return call<&Curl::urlSet>(CURLUE_BAD_HANDLE, url, part, content, flags);
+}
+
+CURLUcode curl_url_get(CURLU* url, CURLUPart part, char** content, unsigned int flags) {
+  return call<&Curl::urlGet>(CURLUE_BAD_HANDLE, url, part, content, flags);
+}
+
+void curl_url_cleanup(CURLU* url) { callIfLoaded<&Curl::urlCleanup>(url); }
 
 }  // extern "C"
