@@ -44,7 +44,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTranslations = 1000;
-constexpr int kDefaultSessions = 5;
+constexpr int kDefaultSessions = 9;
 constexpr auto kConnectDelay = 20ms;
 // A user's first keystroke comes this long after the window appears, at the soonest, and a fast
 // typist's keystrokes this long after one another. The first translation after start-up is
