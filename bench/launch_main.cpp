@@ -27,7 +27,7 @@
 namespace quillmere {
 namespace {
 
-constexpr int kDefaultRuns = 15;
+constexpr int kDefaultRuns = 25;
 constexpr double kGoalRatio = 1.15;
 constexpr double kGoalExtraMiB = 4;
 

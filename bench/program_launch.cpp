@@ -36,8 +36,9 @@ std::optional<Launch> launchUntilShown(const std::string& program, const char* l
   const auto shown = std::chrono::steady_clock::now() - started;
   const std::optional<std::chrono::nanoseconds> processor = child->processorTime();
   if (!child->waitUntilIdle(kQuiet, kIdleTimeout)) {
-    std::fprintf(stderr, "%s: did not settle after showing its window\n%s", label,
-                 child->lastErrorLines().c_str());
+    const std::optional<ChildProcess::Exit> exit = child->waitForExit(std::chrono::seconds(0));
+    std::fprintf(stderr, "%s: %s after showing its window\n%s", label,
+                 exit ? "ended" : "still busy or killed", child->lastErrorLines().c_str());
     return std::nullopt;
   }
   const std::optional<long> peakKiB = child->terminate();
