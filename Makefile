@@ -35,7 +35,9 @@ bench: build
 	$(BUILD)/bench/quillmere_launch
 
 # Runs every fuzz target for FUZZ_SECONDS each (clang build in build-fuzz); what a run
-# finds beyond the committed seeds stays in build-fuzz/corpus.
+# finds beyond the committed seeds stays in build-fuzz/corpus, and the inputs that crash, leak,
+# run out of memory or run slowly go to build-fuzz/artifacts/<target>/, never into the source
+# tree. One worth keeping becomes a named seed under fuzz/corpus or a test case.
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := json escape_decoder code_page url_encode cookies text regex
 
@@ -44,9 +46,10 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_FUZZ=ON -DQUILLMERE_BUILD_TESTS=OFF
 	cmake --build build-fuzz --parallel $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
 	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p build-fuzz/corpus/$$target; \
+	  mkdir -p build-fuzz/corpus/$$target build-fuzz/artifacts/$$target; \
 	  build-fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -rss_limit_mb=4096 build-fuzz/corpus/$$target fuzz/corpus/$$target \
+	    -rss_limit_mb=4096 -artifact_prefix=build-fuzz/artifacts/$$target/ \
+	    build-fuzz/corpus/$$target fuzz/corpus/$$target \
 	    > build-fuzz/$$target.log 2>&1; \
 	  status=$$?; \
 	  echo "$$target: $$(grep -E '^stat::number_of_executed_units' build-fuzz/$$target.log)"; \

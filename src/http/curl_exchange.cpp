@@ -38,13 +38,11 @@ CURLM* threadMultiHandle() {
 
 }  // namespace
 
-CurlExchange::CurlExchange(CURL* easy, std::optional<ExchangeLimits> limits)
+CurlExchange::CurlExchange(CURL* easy, const ExchangeLimits& limits)
     : easy_(easy), limits_(limits) {
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-  if (limits_) {
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, clampedMs(limits_->connect));
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(limits_->total));
-  }
+  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, clampedMs(limits_.connect));
+  curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(limits_.total));
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlExchange::onBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlExchange::onHeader);
@@ -103,9 +101,8 @@ void CurlExchange::startTransfer() {
   const auto now = Clock::now();
   if (!started_) {
     started_ = now;
-  } else if (limits_) {
-    const auto left =
-        limits_->total - std::chrono::ceil<std::chrono::milliseconds>(now - *started_);
+  } else {
+    const auto left = limits_.total - std::chrono::ceil<std::chrono::milliseconds>(now - *started_);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, clampedMs(left));
   }
   connected_ = false;
@@ -118,7 +115,7 @@ void CurlExchange::startTransfer() {
 std::string CurlExchange::describeFailure(CURLcode result) const {
   if (ExchangesAborted()) return "cancelled";
   if (tooLarge_) return "response too large";
-  if (idleExpired_) return NoAnswerText(limits_->idle);
+  if (idleExpired_) return NoAnswerText(limits_.idle);
   return FailureText(easy_, result, errorBuffer_, limits_);
 }
 
@@ -204,13 +201,13 @@ bool CurlExchange::addHeaderLine(std::string_view line) {
 }
 
 bool CurlExchange::idleTooLong(Clock::time_point now) const {
-  return limits_ && connected_ && now - lastProgress_ >= limits_->idle;
+  return connected_ && now - lastProgress_ >= limits_.idle;
 }
 
 int CurlExchange::pollTimeoutMs() const {
-  if (!limits_ || !connected_) return kLongestPollMs;
+  if (!connected_) return kLongestPollMs;
   const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(lastProgress_ + limits_->idle - Clock::now());
+      std::chrono::ceil<std::chrono::milliseconds>(lastProgress_ + limits_.idle - Clock::now());
   return static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestPollMs));
 }
 

@@ -18,8 +18,8 @@ namespace quillmere {
 // included), ends the exchange as a failed one instead of exhausting memory. Some libcurl
 // builds cap the header block lower on their own; this bound holds whatever libcurl does.
 //
-// With limits, sending and receiving each give up once the idle limit passes without progress: a
-// body byte sent or received, or a whole header line received. The clock starts when the
+// Sending and receiving each give up once the idle limit passes without progress: a body byte
+// sent or received, or a whole header line received. The clock starts when the
 // connection is ready, because resolving and connecting have their own bound.
 class CurlExchange {
  public:
@@ -27,8 +27,7 @@ class CurlExchange {
   static constexpr std::size_t kMaxHeaderBytes = 1u << 20;
 
   // Sets the handle's transfer callbacks and time-outs; the handle must outlive this object.
-  // Without limits, libcurl's own time-outs apply.
-  CurlExchange(CURL* easy, std::optional<ExchangeLimits> limits);
+  CurlExchange(CURL* easy, const ExchangeLimits& limits);
   ~CurlExchange();
   CurlExchange(const CurlExchange&) = delete;
   CurlExchange& operator=(const CurlExchange&) = delete;
@@ -70,7 +69,7 @@ class CurlExchange {
   void markProgress() { lastProgress_ = Clock::now(); }
 
   CURL* easy_;
-  std::optional<ExchangeLimits> limits_;
+  ExchangeLimits limits_;
   std::optional<Clock::time_point> started_;
   bool connected_ = false;
   bool idleExpired_ = false;

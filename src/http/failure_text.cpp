@@ -70,18 +70,16 @@ std::string lostConnection(CURL* easy, std::string_view activity) {
   return "connection lost while " + std::string(activity);
 }
 
-std::string timeoutFailure(CURL* easy, std::string_view errorBuffer,
-                           const std::optional<ExchangeLimits>& limits) {
-  if (!limits) return "timed out";
+std::string timeoutFailure(CURL* easy, std::string_view errorBuffer, const ExchangeLimits& limits) {
   // libcurl names the phase its clock ran out in.
   if (errorBuffer.starts_with("Resolving")) {
     return "cannot resolve " + currentHost(easy) + " in " +
-           std::to_string(limits->connect.count() / 1000) + " s";
+           std::to_string(limits.connect.count() / 1000) + " s";
   }
   if (errorBuffer.starts_with("Operation")) {
-    return "no complete answer in " + std::to_string(limits->total.count() / 1000) + " s";
+    return "no complete answer in " + std::to_string(limits.total.count() / 1000) + " s";
   }
-  return NoAnswerText(limits->connect);
+  return NoAnswerText(limits.connect);
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ std::string NoAnswerText(std::chrono::milliseconds limit) {
 }
 
 std::string FailureText(CURL* easy, CURLcode result, std::string_view errorBuffer,
-                        const std::optional<ExchangeLimits>& limits) {
+                        const ExchangeLimits& limits) {
   switch (result) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       return "not an http or https address";

@@ -4,7 +4,6 @@
 
 #include <curl/curl.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,7 @@ namespace quillmere {
 // buffer and what the handle knows. It names hosts and libcurl's own reasons, never a header, a
 // credential or the body.
 std::string FailureText(CURL* easy, CURLcode result, std::string_view errorBuffer,
-                        const std::optional<ExchangeLimits>& limits);
+                        const ExchangeLimits& limits);
 
 // "no answer in 15 s": the words for a bound that ran out.
 std::string NoAnswerText(std::chrono::milliseconds limit);

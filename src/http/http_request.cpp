@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -31,6 +30,8 @@ constexpr int kMethodGet = 0;
 constexpr int kMethodPost = 1;
 constexpr int kMethodHead = 2;
 constexpr milliseconds kDefaultTimeout{15000};
+constexpr milliseconds kOwnConnectTimeout{60000};
+constexpr milliseconds kOwnTransferTimeout{30000};
 constexpr long kMaxRedirects = 10;
 // Neither the URL nor a redirect may lead anywhere but the web: never to local files.
 constexpr const char* kWebProtocols = "http,https";
@@ -52,14 +53,19 @@ int clampMethod(int method) {
 
 // Resolving and connecting (proxy and TLS handshakes included) share one bound t; sending and
 // receiving each give up after t without progress; and the whole exchange ends after 4t, the four
-// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1
-// leaves libcurl's own time-outs.
-std::optional<ExchangeLimits> limitsFor(int timeoutSeconds) {
-  if (timeoutSeconds == -1) return std::nullopt;
+// phases' sum, so a server trickling a byte now and then cannot hold the caller forever. -1 asks
+// for the request object's own bounds, which still end: 60 s to connect, with resolving inside
+// it, 30 s each to send and to receive, and their sum for the whole.
+ExchangeLimits limitsFor(int timeoutSeconds) {
+  if (timeoutSeconds == -1) {
+    return {.connect = kOwnConnectTimeout,
+            .idle = kOwnTransferTimeout,
+            .total = kOwnConnectTimeout + 2 * kOwnTransferTimeout};
+  }
   const milliseconds t =
       timeoutSeconds < 1 ? kDefaultTimeout
                          : milliseconds(std::min<long long>(timeoutSeconds * 1000LL, INT32_MAX));
-  return ExchangeLimits{.connect = t, .idle = t, .total = 4 * t};
+  return {.connect = t, .idle = t, .total = 4 * t};
 }
 
 void applyFixedSettings(CURL* easy) {

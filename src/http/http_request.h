@@ -24,7 +24,9 @@ struct HttpRequestArguments {
   bool noRedirect = false;
   Bytes bodyBytes{};  // sent in place of `body` when not empty
   Text proxy{};
-  int timeoutSeconds = 0;  // 0 or below: 15 seconds; -1: libcurl's own time-outs
+  // 0 or below: 15 seconds; -1: the request object's own bounds (60 s to resolve and connect,
+  // 30 s each to send and to receive)
+  int timeoutSeconds = 0;
   Text proxyUser{};
   Text proxyPassword{};
   std::optional<int> proxyAuthMode{};  // absent = 1: send Basic proxy credentials

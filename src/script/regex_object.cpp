@@ -148,6 +148,71 @@ int countCaptureGroups(std::u16string_view s) {
   return count;
 }
 
+// In the script engines, a back reference to a group that took no part in the match (not yet,
+// or not on this path) matches the empty text, where ICU's fails. So each group that some back
+// reference names is followed by an empty marker group, which takes part exactly when the group
+// does, and the reference becomes "the group's text, or nothing where the marker took no part".
+// The plan gives each group of the pattern as written the number ICU knows it by, and the
+// marker's number for each referenced group.
+struct GroupPlan {
+  std::vector<std::int32_t> icuGroup;   // by the pattern's own group number; [0] is the match
+  std::vector<std::int32_t> icuMarker;  // 0 for a group no back reference names
+};
+
+// The numbers of the groups that back references name, read as the translator reads them: a
+// backslash and decimal digits outside a class, naming a group the pattern has.
+std::vector<bool> referencedGroups(std::u16string_view s, int groupCount) {
+  std::vector<bool> referenced(static_cast<std::size_t>(groupCount) + 1, false);
+  bool inClass = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'\\' && !inClass && i + 1 < s.size() && s[i + 1] >= u'1' && s[i + 1] <= u'9') {
+      unsigned number = 0;
+      for (++i; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        number = std::min(number * 10 + (s[i] - u'0'), 1000000u);
+      }
+      --i;
+      if (number <= static_cast<unsigned>(groupCount)) referenced[number] = true;
+    } else if (c == u'\\') {
+      ++i;
+    } else if (inClass) {
+      inClass = c != u']';
+    } else if (c == u'[') {
+      inClass = true;
+    }
+  }
+  return referenced;
+}
+
+GroupPlan planGroups(std::u16string_view s, int groupCount) {
+  const std::vector<bool> referenced = referencedGroups(s, groupCount);
+  GroupPlan plan{std::vector<std::int32_t>(referenced.size(), 0),
+                 std::vector<std::int32_t>(referenced.size(), 0)};
+  std::int32_t icuCount = 0;
+  int ownCount = 0;
+  std::vector<int> open;  // the own number of each open group, 0 for one that captures nothing
+  bool inClass = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'\\') {
+      ++i;
+    } else if (inClass) {
+      inClass = c != u']';
+    } else if (c == u'[') {
+      inClass = true;
+    } else if (c == u'(') {
+      const bool captures = i + 1 == s.size() || s[i + 1] != u'?';
+      open.push_back(captures ? ++ownCount : 0);
+      if (captures) plan.icuGroup[static_cast<std::size_t>(ownCount)] = ++icuCount;
+    } else if (c == u')' && !open.empty()) {
+      const auto group = static_cast<std::size_t>(open.back());
+      open.pop_back();
+      if (group > 0 && referenced[group]) plan.icuMarker[group] = ++icuCount;
+    }
+  }
+  return plan;
+}
+
 // Length of the quantifier that starts at `at` (with its lazy "?"), 0 when none does.
 // A brace starts one only as {n}, {n,} or {n,m}; any other brace is a literal.
 std::size_t quantifierLength(std::u16string_view s, std::size_t at) {
@@ -181,7 +246,13 @@ std::size_t quantifierLength(std::u16string_view s, std::size_t at) {
 class PatternTranslator {
  public:
   PatternTranslator(std::u16string_view source, bool multiline)
-      : s(source), multiline(multiline), groupCount(countCaptureGroups(source)) {}
+      : s(source),
+        multiline(multiline),
+        groupCount(countCaptureGroups(source)),
+        plan(planGroups(source, groupCount)) {}
+
+  // ICU's number for each group of the pattern as written; [0] is the whole match.
+  const std::vector<std::int32_t>& icuGroups() const { return plan.icuGroup; }
 
   std::optional<std::u16string> translate() {
     while (at < s.size()) {
@@ -235,20 +306,22 @@ class PatternTranslator {
 
   bool openGroup() {
     if (at + 1 == s.size() || s[at + 1] != u'?') {
-      openGroups.push_back(false);
-      return emit(u"(", false, 1);
+      const int group = ++ownGroups;
+      const bool marked = isMarked(group);
+      openGroups.push_back(marked ? Closing::kGroupAndMarker : Closing::kGroup);
+      return emit(marked ? u"(?:(" : u"(", false, 1);
     }
     if (at + 2 == s.size()) return false;
     switch (s[at + 2]) {
       case u':':
-        openGroups.push_back(false);
+        openGroups.push_back(Closing::kGroup);
         return emit(u"(?:", false, 3);
       // ICU refuses to repeat a look-ahead itself; a group around it may be repeated.
       case u'=':
-        openGroups.push_back(true);
+        openGroups.push_back(Closing::kWrapped);
         return emit(u"(?:(?=", false, 3);
       case u'!':
-        openGroups.push_back(true);
+        openGroups.push_back(Closing::kWrapped);
         return emit(u"(?:(?!", false, 3);
       default:
         return false;
@@ -257,10 +330,19 @@ class PatternTranslator {
 
   bool closeGroup() {
     if (openGroups.empty()) return false;
-    const bool wrapped = openGroups.back();
+    const Closing closing = openGroups.back();
     openGroups.pop_back();
-    return emit(wrapped ? u"))" : u")", true, 1);
+    switch (closing) {
+      case Closing::kWrapped:
+        return emit(u"))", true, 1);
+      case Closing::kGroupAndMarker:
+        return emit(u")())", true, 1);
+      default:
+        return emit(u")", true, 1);
+    }
   }
+
+  bool isMarked(int group) const { return plan.icuMarker[static_cast<std::size_t>(group)] > 0; }
 
   bool translateEscape() {
     if (++at == s.size()) return false;
@@ -287,8 +369,10 @@ class PatternTranslator {
     }
     if (number > static_cast<unsigned>(groupCount)) return false;
     out += u"(?:\\";
-    appendNumber(out, number, 10);
-    out += u')';
+    appendNumber(out, static_cast<unsigned>(plan.icuGroup[number]), 10);
+    out += u"|(?!\\";
+    appendNumber(out, static_cast<unsigned>(plan.icuMarker[number]), 10);
+    out += u"))";
     at = end;
     canRepeat = true;
     return true;
@@ -358,43 +442,56 @@ class PatternTranslator {
     return emit(u"]", true, 1);
   }
 
+  // How an open group closes: as itself, as a wrapped look-ahead, or followed by its marker.
+  enum class Closing { kGroup, kWrapped, kGroupAndMarker };
+
   std::u16string_view s;
   bool multiline;
   int groupCount;
+  GroupPlan plan;
   std::size_t at = 0;
   std::u16string out;
-  // For each open group: whether it closes with two parentheses (a wrapped look-ahead).
-  std::vector<bool> openGroups;
+  int ownGroups = 0;
+  std::vector<Closing> openGroups;
   // Whether a quantifier may follow what was emitted last.
   bool canRepeat = false;
 };
 
-std::shared_ptr<const icu::RegexPattern> compilePattern(std::string_view pattern, bool ignoreCase,
-                                                        bool multiline) {
-  const auto translated =
-      PatternTranslator(DecodeCodePage(pattern, kCodePageGbk), multiline).translate();
+// A compiled pattern, and ICU's number for each group of the pattern as written.
+struct CompiledPattern {
+  std::unique_ptr<icu::RegexPattern> pattern;
+  std::vector<std::int32_t> icuGroups;
+};
+
+std::shared_ptr<const CompiledPattern> compilePattern(std::string_view pattern, bool ignoreCase,
+                                                      bool multiline) {
+  const std::u16string source = DecodeCodePage(pattern, kCodePageGbk);
+  PatternTranslator translator(source, multiline);
+  const auto translated = translator.translate();
   if (!translated || translated->size() > std::numeric_limits<std::int32_t>::max()) {
     return nullptr;
   }
   UErrorCode status = U_ZERO_ERROR;
   UParseError where;
-  std::shared_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(
+  auto compiled = std::make_shared<CompiledPattern>();
+  compiled->pattern.reset(icu::RegexPattern::compile(
       icu::UnicodeString(translated->data(), static_cast<std::int32_t>(translated->size())),
       ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, where, status));
-  if (U_FAILURE(status)) return nullptr;
+  if (U_FAILURE(status) || compiled->pattern == nullptr) return nullptr;
+  compiled->icuGroups = translator.icuGroups();
   return compiled;
 }
 
 // The program runs the same two patterns on every keystroke; each thread keeps the patterns
 // it used last, most recent first, so that they compile once. A rejected pattern is kept
 // too, as nothing.
-std::shared_ptr<const icu::RegexPattern> cachedPattern(std::string_view pattern, bool ignoreCase,
-                                                       bool multiline) {
+std::shared_ptr<const CompiledPattern> cachedPattern(std::string_view pattern, bool ignoreCase,
+                                                     bool multiline) {
   struct Entry {
     Text pattern;
     bool ignoreCase;
     bool multiline;
-    std::shared_ptr<const icu::RegexPattern> compiled;
+    std::shared_ptr<const CompiledPattern> compiled;
   };
   thread_local std::vector<Entry> cache;
   const auto hit = std::find_if(cache.begin(), cache.end(), [&](const Entry& e) {
@@ -427,7 +524,7 @@ struct RegexObject::Search {
   // Byte offset in the subject's code page 936 form of each UTF-16 unit, and its length.
   mutable std::vector<std::int32_t> byteOffsets;
 
-  bool run(const icu::RegexPattern& compiled, bool global);
+  bool run(const CompiledPattern& compiled, bool global);
   int matchCount() const { return matched ? static_cast<int>(bounds.size() / matchStride()) : 0; }
   std::size_t matchStride() const { return 2 * (static_cast<std::size_t>(groupCount) + 1); }
   Text groupText(int matchIndex, int group, int* position) const;
@@ -439,17 +536,17 @@ struct RegexObject::Search {
   void appendGroup(std::u16string& out, const std::int32_t* match, int group) const;
 };
 
-bool RegexObject::Search::run(const icu::RegexPattern& compiled, bool global) {
+bool RegexObject::Search::run(const CompiledPattern& compiled, bool global) {
   using Clock = std::chrono::steady_clock;
   if (subject.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return false;
   }
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString input(false, subject.data(), static_cast<std::int32_t>(subject.size()));
-  const std::unique_ptr<icu::RegexMatcher> matcher(compiled.matcher(input, status));
+  const std::unique_ptr<icu::RegexMatcher> matcher(compiled.pattern->matcher(input, status));
   if (U_FAILURE(status)) return false;
   matcher->setStackLimit(kBacktrackLimitBytes, status);
-  groupCount = matcher->groupCount();
+  groupCount = static_cast<int>(compiled.icuGroups.size()) - 1;
   const auto deadline = Clock::now() + kSearchTimeLimit;
   while (U_SUCCESS(status)) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -457,7 +554,7 @@ bool RegexObject::Search::run(const icu::RegexPattern& compiled, bool global) {
     // ICU counts its limit in steps of roughly a millisecond each.
     matcher->setTimeLimit(static_cast<std::int32_t>(left.count()), status);
     if (!matcher->find(status)) break;
-    for (int g = 0; g <= groupCount; ++g) {
+    for (const std::int32_t g : compiled.icuGroups) {
       bounds.push_back(matcher->start(g, status));
       bounds.push_back(matcher->end(g, status));
     }

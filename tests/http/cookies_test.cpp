@@ -17,6 +17,7 @@ TEST(MergeCookies, NewCookiesReplaceOldOnesOfTheSameName) {
       {"repeated new item", "", "x=1; x=1", "x=1"},
       {"nothing new", "a=1", "", "a=1"},
       {"deleted cookie goes", "a=1", "a=deleted", ""},
+      {"value holding deleted stays", "a=1", "n=deletedness", "n=deletedness; a=1"},
       {"names respect case", "A=1", "a=2", "a=2; A=1"},
       {"blanks inside values go", "s=a b", "", "s=ab"},
       {"full-width blank goes",

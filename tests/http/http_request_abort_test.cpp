@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -26,7 +27,7 @@ struct Exchange {
 
 // The abort order holds for the rest of the process, so each case runs in a child process of
 // its own; the child's exit code tells which expectation failed.
-void expectInChildProcess(void (*body)()) {
+void expectInChildProcess(const std::function<void()>& body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -42,35 +43,23 @@ void checkOrExit(bool holds, int code, const std::string& what) {
   std::exit(code);
 }
 
-void abortEndsExchangesOnEveryThread() {
-  ScriptedServer silent(
-      [](const RecordedRequest&) { return test::ScriptedReply{.answer = false}; });
-  test::SilentListener stalled;
-  Exchange waiting;
-  Exchange uploading;
-  std::thread first([&] {
-    waiting.outcome = runRequest({.url = silent.url("/wait"), .failure = &waiting.failure});
-  });
-  std::thread second([&] {
-    uploading.outcome = runRequest({.url = stalled.url("/upload"),
-                                    .method = 1,
-                                    .body = Text(64 << 20, 'b'),
-                                    .failure = &uploading.failure});
-  });
+// Runs the exchange on a thread of its own and gives the abort order from this one once the
+// exchange is under way.
+void abortDuring(HttpRequestArguments arguments) {
+  Exchange exchange;
+  arguments.failure = &exchange.failure;
+  std::thread worker([&] { exchange.outcome = runRequest(arguments); });
   std::this_thread::sleep_for(300ms);
   const auto ordered = std::chrono::steady_clock::now();
   AbortExchanges();
-  first.join();
-  second.join();
+  worker.join();
   const auto ended =
       std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - ordered);
-  std::fprintf(stderr, "both exchanges ended %lld ms after the order\n",
+  std::fprintf(stderr, "the exchange ended %lld ms after the order\n",
                static_cast<long long>(ended.count()));
-  checkOrExit(ended < 2s, 2, "the exchanges ran on after the order");
-  for (const Exchange* e : {&waiting, &uploading}) {
-    checkOrExit(e->outcome.failed(), 3, "an aborted exchange did not fail");
-    checkOrExit(e->failure == "cancelled", 4, "failure: " + e->failure);
-  }
+  checkOrExit(ended < 2s, 2, "the exchange ran on after the order");
+  checkOrExit(exchange.outcome.failed(), 3, "an aborted exchange did not fail");
+  checkOrExit(exchange.failure == "cancelled", 4, "failure: " + exchange.failure);
 }
 
 void aLaterExchangeFailsAtOnce() {
@@ -85,12 +74,23 @@ void aLaterExchangeFailsAtOnce() {
   checkOrExit(!WarmConnection(server.url("/")), 6, "a connection was warmed after the order");
 }
 
-TEST(AbortExchanges, EndsEveryExchangeInProgressAsCancelled) {
-  expectInChildProcess(&abortEndsExchangesOnEveryThread);
+TEST(AbortExchanges, EndsAnExchangeWaitingForItsAnswer) {
+  expectInChildProcess([] {
+    ScriptedServer silent(
+        [](const RecordedRequest&) { return test::ScriptedReply{.answer = false}; });
+    abortDuring({.url = silent.url("/wait")});
+  });
+}
+
+TEST(AbortExchanges, EndsAnExchangeSendingItsBody) {
+  expectInChildProcess([] {
+    test::SilentListener stalled;
+    abortDuring({.url = stalled.url("/upload"), .method = 1, .body = Text(64 << 20, 'b')});
+  });
 }
 
 TEST(AbortExchanges, MakesEveryLaterExchangeFailAtOnce) {
-  expectInChildProcess(&aLaterExchangeFailsAtOnce);
+  expectInChildProcess(aLaterExchangeFailsAtOnce);
 }
 
 TEST(WarmConnection, LeavesAConnectionTheNextRequestReuses) {

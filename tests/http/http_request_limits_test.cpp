@@ -44,8 +44,14 @@ TEST(HttpRequestTimeouts, BoundEachPhaseAndTheWhole) {
        true, 1150ms, 3000ms},
       {"answer after 1.2 s, -5 meaning the default", head("Content-Length: 1\r\n", 1, 1200ms), -5,
        true, 1150ms, 3000ms},
-      {"answer after 1.2 s with libcurl's own time-outs", head("Content-Length: 1\r\n", 1, 1200ms),
-       -1, true, 1150ms, 3000ms},
+      {"answer after 1.2 s with the request object's own time-outs",
+       head("Content-Length: 1\r\n", 1, 1200ms), -1, true, 1150ms, 3000ms},
+      {"server never answers, the request object's own time-outs",
+       {.answer = false},
+       -1,
+       false,
+       29950ms,
+       32000ms},
   };
   for (const auto& c : cases) {
     ScriptedServer server([&c](const RecordedRequest&) { return c.reply; });

@@ -205,7 +205,8 @@ TEST(BytesAndText, ConvertAtTheFirstZero) {
 TEST(Numbers, FormatAsTheirTextForms) {
   EXPECT_EQ(HexText(0), "0");
   EXPECT_EQ(HexText(10), "A");
-  EXPECT_EQ(HexText(0x0A), "A");
+  EXPECT_EQ(HexText(16), "10");
+  EXPECT_EQ(HexText(0xFFFFFFFFFFFFFFFFull), "FFFFFFFFFFFFFFFF");
   EXPECT_EQ(HexText(255), "FF");
   EXPECT_EQ(HexText(0x1F40), "1F40");
   EXPECT_EQ(NumberToText(42767), "42767");

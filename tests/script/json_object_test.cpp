@@ -187,7 +187,7 @@ TEST(JsonObject, ReadsByPath) {
     "n": 1.5, "i": 52003, "s": "text", "t": true, "f": false, "z": null, "e": {}, "a": [],
     "list": ["x", 2, null, [3, [4]], {"k": "v"}],
     "nested": {"deep": {"leaf": "yes"}}, "0": "zero", "a b": "spaced", "中文": "名字",
-    "class": "reserved", "big": 1234567890123456
+    "class": "reserved", "big": 1234567890123456, "k\ud83d\ude00": 3
   })");
   struct Case {
     std::string path;
@@ -235,10 +235,11 @@ TEST(JsonObject, ReadsByPath) {
       {"s.leaf", 0, false, "", 0},         // a member a string lacks
       {"class", -1, false, "", 0},         // a reserved word after a dot
       {"['class']", -1, false, "reserved", 0},
-      {"toString", -1, true, "", 0},  // inherited methods exist but are no data
+      {"[\"k\\ud83d\\ude00\"]", -1, false, "3", 0},  // the same escapes in name and path
+      {"toString", -1, true, "", 0},                 // inherited methods exist but are no data
       {"list.push", -1, true, "", 0},
       {"toJSONString", -1, true, "", 0},
-      {"", 4, false, "", 15},
+      {"", 4, false, "", 16},
       {"n.", -1, false, "", 0},
       {"n..n", -1, false, "", 0},
       {".n", -1, false, "", 0},

@@ -191,6 +191,14 @@ TEST(RegexObject, FollowsTheScriptEnginesSyntax) {
       {"\\1", "\x01", {"\x01"}},
       {"(a)\\1", "aab", {"aa"}},
       {"(a)\\10", "aa0a\b", {"a\b"}},
+      // A group that took no part matches the empty text: not yet, not on this path, or
+      // not on this iteration's way through.
+      {"(a)?b\\1", "b ab abab", {"b", "b", "aba", "b"}},
+      {"\\1(a)", "aa", {"a", "a"}},
+      {"(a\\1)", "aa", {"a", "a"}},
+      {"(?:(a)|b)\\1", "baa b", {"b", "aa", "b"}},
+      {"(a)*x\\1", "xaxa", {"x", "axa"}},
+      {"(a)(b)?\\2\\1", "aa ab", {"aa"}},
       {"[\\b]", "b\b", {"\b"}},
       {"[\\d-z]+", "1-z_", {"1-z"}},
       {"[^]", "ab", {"a", "b"}},
@@ -231,6 +239,16 @@ TEST(RegexObject, SubMatchesGiveGroupTextsAndPositions) {
   ASSERT_TRUE(regex.Create("(a)(a)", gbk("中aa")));
   EXPECT_EQ(regex.SubMatchText(1, 2, &position), "a");
   EXPECT_EQ(position, 3);
+
+  // Groups keep their numbers where back references name them.
+  ASSERT_TRUE(regex.Create("(x)?(y)(z)\\1\\3", "yzz"));
+  EXPECT_EQ(regex.SubMatchCount(), 3);
+  EXPECT_EQ(regex.SubMatchText(1, 1), "");
+  EXPECT_EQ(regex.SubMatchText(1, 2, &position), "y");
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(regex.SubMatchText(1, 3, &position), "z");
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(regex.Replace("[$3$2$1]"), "[zy]");
 
   ASSERT_TRUE(regex.Create("(a)", "bbb"));
   EXPECT_EQ(regex.SubMatchCount(), 0);
