@@ -3,6 +3,7 @@
 #include "http_head.h"
 #include "service_messages.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
@@ -69,6 +70,7 @@ struct RequestHead {
   std::size_t headBytes = 0;
   std::size_t bodyBytes = 0;
   bool expectsContinue = false;
+  bool headOnly = false;  // a HEAD request, answered without the body
 };
 
 // nullopt for a head this server does not take (a body of unknown or excessive length).
@@ -76,7 +78,8 @@ std::optional<RequestHead> readHead(std::string_view head) {
   const std::optional<std::size_t> body = contentLength(head);
   if (!body || *body > kMaxBodyBytes || headerValue(head, "Transfer-Encoding")) return std::nullopt;
   const std::optional<std::string_view> expect = headerValue(head, "Expect");
-  return RequestHead{head.size(), *body, expect && *expect == "100-continue"};
+  return RequestHead{head.size(), *body, expect && *expect == "100-continue",
+                     head.starts_with("HEAD ")};
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ struct LoopbackServer::Connection {
   bool closeWhenSent = false;
 };
 
-std::unique_ptr<LoopbackServer> LoopbackServer::start(Connections connections) {
+std::unique_ptr<LoopbackServer> LoopbackServer::start(Connections connections,
+                                                      std::chrono::milliseconds connectDelay) {
   std::uint16_t port = 0;
   UniqueFd listener = listenOnLoopback(port);
   UniqueFd poller(::epoll_create1(EPOLL_CLOEXEC));
@@ -102,15 +106,17 @@ std::unique_ptr<LoopbackServer> LoopbackServer::start(Connections connections) {
     return nullptr;
   }
   std::unique_ptr<LoopbackServer> server(new LoopbackServer(
-      connections, std::move(listener), std::move(poller), std::move(wake), port));
+      connections, connectDelay, std::move(listener), std::move(poller), std::move(wake), port));
   server->setAnswer(translationAnswer(1));
   server->thread_ = std::thread([s = server.get()] { s->serve(); });
   return server;
 }
 
-LoopbackServer::LoopbackServer(Connections connections, UniqueFd listener, UniqueFd poller,
-                               UniqueFd wake, std::uint16_t port)
+LoopbackServer::LoopbackServer(Connections connections, std::chrono::milliseconds connectDelay,
+                               UniqueFd listener, UniqueFd poller, UniqueFd wake,
+                               std::uint16_t port)
     : connections_(connections),
+      connectDelay_(connectDelay),
       listener_(std::move(listener)),
       poller_(std::move(poller)),
       wake_(std::move(wake)),
@@ -129,19 +135,21 @@ std::string LoopbackServer::url() const {
 
 void LoopbackServer::setAnswer(std::string_view body) {
   auto response = std::make_shared<const std::string>(responseMessage(body, connections_));
+  auto head = std::make_shared<const std::string>(response->substr(0, *headLength(*response)));
   const std::lock_guard lock(responseMutex_);
   response_ = std::move(response);
+  responseHead_ = std::move(head);
 }
 
-std::shared_ptr<const std::string> LoopbackServer::currentResponse() {
+std::shared_ptr<const std::string> LoopbackServer::currentResponse(bool headOnly) {
   const std::lock_guard lock(responseMutex_);
-  return response_;
+  return headOnly ? responseHead_ : response_;
 }
 
 void LoopbackServer::serve() {
   std::array<epoll_event, 64> events{};
   for (;;) {
-    const int ready = ::epoll_wait(poller_.get(), events.data(), events.size(), -1);
+    const int ready = ::epoll_wait(poller_.get(), events.data(), events.size(), admitDueArrivals());
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return;
     for (int i = 0; i < ready; ++i) {
@@ -179,13 +187,32 @@ void LoopbackServer::acceptPending() {
   for (;;) {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd.valid()) return;
-    if (!setNoDelay(fd.get()) || !addToPoller(poller_.get(), fd.get(), EPOLLIN)) continue;
-    ++accepted_;
-    auto connection = std::make_unique<Connection>();
-    const int key = fd.get();
-    connection->fd = std::move(fd);
-    open_.emplace(key, std::move(connection));
+    if (connectDelay_.count() > 0) {
+      arrivals_.push_back({Clock::now() + connectDelay_, std::move(fd)});
+    } else {
+      admit(std::move(fd));
+    }
   }
+}
+
+void LoopbackServer::admit(UniqueFd fd) {
+  if (!setNoDelay(fd.get()) || !addToPoller(poller_.get(), fd.get(), EPOLLIN)) return;
+  ++accepted_;
+  auto connection = std::make_unique<Connection>();
+  const int key = fd.get();
+  connection->fd = std::move(fd);
+  open_.emplace(key, std::move(connection));
+}
+
+int LoopbackServer::admitDueArrivals() {
+  while (!arrivals_.empty() && arrivals_.front().due <= Clock::now()) {
+    admit(std::move(arrivals_.front().fd));
+    arrivals_.pop_front();
+  }
+  if (arrivals_.empty()) return -1;
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(arrivals_.front().due - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
 void LoopbackServer::onReadable(Connection& connection) {
@@ -221,10 +248,11 @@ void LoopbackServer::answerCompleteRequests(Connection& connection) {
     const bool whole = connection.input.size() >= requestBytes;
     if (!whole && (!connection.head->expectsContinue || connection.continueSent)) return;
     if (whole) {
+      const bool headOnly = connection.head->headOnly;
       connection.input.erase(0, requestBytes);
       connection.head.reset();
       connection.continueSent = false;
-      connection.output = currentResponse();
+      connection.output = currentResponse(headOnly);
       connection.closeWhenSent = connections_ == Connections::closedAfterAnswer;
       ++answered_;
     } else {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -129,6 +130,50 @@ TEST(LoopbackServer, ClosesAConnectionWhoseBodyLengthIsUnreadable) {
             static_cast<ssize_t>(head.size()));
   EXPECT_EQ(receiveSome(connection.get()), "");
   EXPECT_EQ(server->answeredRequests(), 0u);
+}
+
+// A HEAD request gets the answer's head alone, and the connection goes on carrying exchanges.
+TEST(LoopbackServer, AnswersHeadWithoutTheBody) {
+  const auto server = LoopbackServer::start();
+  ASSERT_TRUE(server);
+  const UniqueFd connection = connectLoopback(server->port());
+  ASSERT_TRUE(connection.valid());
+  limitWaits(connection.get());
+  const std::string head = "HEAD / HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(::send(connection.get(), head.data(), head.size(), 0),
+            static_cast<ssize_t>(head.size()));
+  const std::optional<std::string> answer = receiveSome(connection.get());
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(answer->ends_with("\r\n\r\n")) << *answer;
+  std::string response;
+  ASSERT_TRUE(rawExchange(connection.get(),
+                          translationPostMessage(server->port(), translationForm(kSource)),
+                          response));
+  EXPECT_TRUE(response.ends_with("\r\n\r\n" + translationAnswer(1)));
+  EXPECT_EQ(server->answeredRequests(), 2u);
+}
+
+// A connection is served no sooner than the connect delay after it arrived.
+TEST(LoopbackServer, ConnectDelayHoldsEachNewConnection) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kDelay = std::chrono::milliseconds(30);
+  const auto server = LoopbackServer::start(LoopbackServer::Connections::keptAlive, kDelay);
+  ASSERT_TRUE(server);
+  const std::string request = translationPostMessage(server->port(), translationForm(kSource));
+  const Clock::time_point start = Clock::now();
+  const UniqueFd first = connectLoopback(server->port());
+  const UniqueFd second = connectLoopback(server->port());
+  ASSERT_TRUE(first.valid() && second.valid());
+  limitWaits(first.get());
+  limitWaits(second.get());
+  std::string response;
+  for (int fd : {first.get(), second.get(), first.get()}) {
+    ASSERT_TRUE(rawExchange(fd, request, response));
+  }
+  EXPECT_GE(Clock::now() - start, kDelay);
+  EXPECT_EQ(server->acceptedConnections(), 2u);
+  EXPECT_EQ(server->answeredRequests(), 3u);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ declare -A group_packages=(
          librsvg2-bin zlib1g-dev python3-jieba help2man"
   [package]="dpkg-dev file"
   [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev libxcb1-dev"
   [fuzz]="clang libclang-rt-14-dev"
 )
 # Each group needs the program's build; the tests make the package too.

@@ -84,7 +84,6 @@ void ExchangeThread::waitOnGuiThread(Completion& completion) {
 }
 
 void ExchangeThread::work() {
-  InitializeTranslation();
   for (;;) {
     Task task;
     {

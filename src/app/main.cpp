@@ -1,3 +1,4 @@
+#include "app/after_first_paint.h"
 #include "app/command_line.h"
 #include "app/exchange_thread.h"
 #include "app/main_window.h"
@@ -48,8 +49,6 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
 
   RegisterCacheCleanUp();
   std::atexit(clearTranslatorCache);
-  // Before the window shows, so the first keystroke does not pay for the set-up.
-  InitializeTranslation();
   // The exchanges with the service run on a thread of their own while the window keeps painting;
   // the settings dialog's test goes the same way.
   ExchangeThread exchanges;
@@ -63,8 +62,13 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
   });
   QObject::connect(&window, &MainWindow::settingsRequested, &window,
                    [&] { openSettingsDialog(window, sources, translator, runner); });
+  // The window shows first; the translation's set-up and the connection to the service follow
+  // its first paint, queued on the exchange thread ahead of any keystroke's translation.
+  RunAfterFirstPaint(window, [&exchanges, &resolved] {
+    exchanges.post(InitializeTranslation);
+    WarmServiceConnection(exchanges, resolved.settings);
+  });
   window.show();
-  WarmServiceConnection(exchanges, resolved.settings);
   const int status = QApplication::exec();
   g_windowTranslator = nullptr;
   return status;

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace quillmere {
+
+// A shared library that the program opens the first time one of its functions is called instead
+// of when the program starts, so that the window shows without waiting for it. The library is
+// looked up by `soname` as the dynamic linker would, and stays loaded for the life of the
+// process. Not a handle when it cannot be opened.
+class DelayLoadedLibrary {
+ public:
+  explicit DelayLoadedLibrary(const char* soname);
+  DelayLoadedLibrary(const DelayLoadedLibrary&) = delete;
+  DelayLoadedLibrary& operator=(const DelayLoadedLibrary&) = delete;
+
+  bool loaded() const { return handle_ != nullptr; }
+
+  // Sets `function` to the library's function `name`, declared by the library's own header as
+  // `function`'s type; false, with `function` null, when it is missing.
+  template <typename Function>
+  bool find(const char* name, Function*& function) const {
+    function = reinterpret_cast<Function*>(address(name));
+    return function != nullptr;
+  }
+
+ private:
+  void* address(const char* name) const;
+
+  void* handle_;
+};
+
+}  // namespace quillmere
