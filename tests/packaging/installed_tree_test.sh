@@ -50,7 +50,11 @@ done
 program=$root/usr/bin/quillmere
 multiarch=$(dpkg-architecture --query DEB_HOST_MULTIARCH)
 if [[ -x $program ]]; then
-  for soname in $(readelf --dynamic "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+  # The libraries it links, and those it opens by name on first use (libcurl, OpenSSL).
+  linked=$(readelf --dynamic "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+  opened=$(strings "$program" | grep -Ex 'lib(curl|ssl|crypto)\.so\.[0-9]+' | sort -u)
+  [[ -n $opened ]] || fail "usr/bin/quillmere names none of the libraries it opens on first use"
+  for soname in $linked $opened; do
     owner=$(dpkg --search "*/$multiarch/$soname" 2>/dev/null | grep -v '^diversion' | head -n 1 | cut -d: -f1)
     if [[ -z $owner ]]; then
       fail "no installed package provides $soname"
