@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper over CMake. Each goal installs the packages it needs (scripts/install-deps.sh) and
 # builds only what it uses: `make run` builds the program and starts it, `make test` builds the
 # program with its tests and runs them, `make bench` runs the benchmarks and prints their figures

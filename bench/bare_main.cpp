@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare Qt program the tool's whole-process start-up is measured against: the tool's twelve
 // controls as plain widgets, with the tool's fonts, and nothing else. It links Qt Widgets alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "curl_poster.h"
 
 #include "service_messages.h"

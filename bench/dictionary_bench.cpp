@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offline engine: opening the compiled index, and one translation of a short phrase in each
 // direction, cycling through phrases of up to ten characters so that each lands on other pages
 // of the index.

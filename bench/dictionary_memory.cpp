@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offline engine's memory: how far this process's peak resident memory rises when the
 // compiled index is opened, when it has translated what a session might type, and when it has
 // then translated every phrase of the glossary in both directions, far more different words than

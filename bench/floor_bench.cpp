@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor under every translation: one exchange with the loopback server by a raw socket, kept
 // alive or connected afresh, and by libcurl with one reused handle.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up as the user meets it: the real program and a bare Qt program with the same twelve
 // widgets and fonts, each launched as a process of its own, alternately, timed from launch until
 // its window is on the screen, then left to finish what it does after showing and ended. Prints

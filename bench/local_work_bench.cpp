@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work of one translation besides the exchange, step by step and as a whole, on the source
 // and the answer the exchange benchmarks use.
 

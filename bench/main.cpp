@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every benchmark of the tool in one process and run, then prints the figures and the
 // ratios between them that the tool's speed goals are stated in.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A session of the tool as a user has it: the real window, set up as the program sets it up, in
 // a process of its own started afresh, typed into keystroke by keystroke from a moment after it
 // shows, at a typist's pace and then back to back, until 1 000 translations have gone to the

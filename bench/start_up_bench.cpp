@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: constructing, showing and first painting the tool's window, against a bare window
 // of the same twelve plain widgets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One translation against the loopback server: the HTTP request as the translation request makes
 // it, the whole TranslateText, and TranslateText as its source and its answer grow.
 

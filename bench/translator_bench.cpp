@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Translator as the window calls it on each keystroke: a text it already translated, which
 // it answers from what it kept, and a new text each time, which goes to the loopback server.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user feels while a translation waits for a service that never answers: how soon the
 // tool's window repaints after an expose event, and how soon the process has ended after Esc.
 // The real window, set up as the tool sets it up, translates against a server on 127.0.0.1 that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz_input.h"
 #include "http/cookies.h"
 #include "http/text_between.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over the files of its corpus without libFuzzer, so that every build
 // keeps the targets compiling and the committed corpus passing.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that a group of Quillmere's make goals needs, and no others:
 #
 #   run      build and start the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/close_keys.h"
 
 namespace quillmere {

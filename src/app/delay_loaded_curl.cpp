@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libcurl's functions as the program calls them, each passing the call on to libcurl, which is
 // opened on the first call of any of them (see delay_loaded_library.h). The program links these
 // in place of libcurl: libcurl and the twenty-odd libraries it needs are then loaded after the

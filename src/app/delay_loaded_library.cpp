@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/delay_loaded_library.h"
 
 #include <dlfcn.h>

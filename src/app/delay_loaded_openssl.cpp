@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions of OpenSSL's libssl and libcrypto that the program calls itself, each passing the
 // call on to the library, which is opened on the first call (see delay_loaded_library.h), as
 // delay_loaded_curl.cpp does for libcurl. libcurl loads the same libraries for its own use; both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/edit_box.h"
 
 #include "app/widget_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/held_input.h"
 
 #include "app/close_keys.h"

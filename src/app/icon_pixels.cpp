@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: writes the window icon's pixels as the window takes them, 96 x 96 pixels of
 // premultiplied 32-bit ARGB in this machine's byte order, row after row, so that the tool shows
 // its icon at start-up without decoding an image.

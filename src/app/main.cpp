@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/after_first_paint.h"
 #include "app/command_line.h"
 #include "app/exchange_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/translation_cache.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/translation_triggers.h"
 
 #include "app/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dictionary/dictionary.h"
 
 #include "dictionary/english_words.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dictionary/english_words.h"
 
 namespace quillmere {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dictionary/index_format.h"
 
 namespace quillmere::index {

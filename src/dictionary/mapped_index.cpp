@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dictionary/mapped_index.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dictionary/segmenter.h"
 
 #include "dictionary/text_runs.h"

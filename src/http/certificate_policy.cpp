@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/certificate_policy.h"
 
 #include <openssl/ssl.h>

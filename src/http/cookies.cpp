@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/cookies.h"
 
 #include "http/item_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/curl_exchange.h"
 
 #include "http/curl_handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/curl_handles.h"
 
 #include "http/http_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/exchange_abort.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/header_line.h"
 
 namespace quillmere {

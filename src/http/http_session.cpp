@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/http_session.h"
 
 #include "http/curl_exchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/item_list.h"
 
 #include <unordered_set>

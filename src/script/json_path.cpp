@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "script/json_path.h"
 
 #include "script/string_literal.h"

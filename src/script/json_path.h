@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Member access on the document the way the script engine evaluates it, inside the script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The document behind JsonObject and its JSON text, inside the script module only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/codecs.h"
 
 #include <algorithm>

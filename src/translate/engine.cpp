@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/engine.h"
 
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/offline_engine.h"
 
 #include "dictionary/dictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/service_errors.h"
 
 #include <array>

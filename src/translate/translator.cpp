@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/translator.h"
 
 #include "http/http_request.h"

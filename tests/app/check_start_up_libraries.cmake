@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when PROGRAM names one of the UNWANTED libraries among those loaded when it starts (its
 # NEEDED entries).
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)

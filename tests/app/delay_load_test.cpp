@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own stand-ins for libcurl and OpenSSL (src/app/delay_loaded_*.cpp), linked into
 // this test as into the program: libcurl is not in the process until the first call into it,
 // and every call then reaches the real library with its arguments whole.

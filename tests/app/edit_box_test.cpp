@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/edit_box.h"
 
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/exchange_thread.h"
 
 #include "http/http_request.h"

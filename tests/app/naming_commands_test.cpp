@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/naming_commands.h"
 
 #include "app/translation_cache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/settings_dialog.h"
 
 #include "platform/code_page.h"

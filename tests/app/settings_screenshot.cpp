@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the README's picture of the settings dialog, on the offscreen platform:
 //   settings_screenshot docs/settings.png
 // The dialog is filled as a user trying the tool with the stand-in service would fill it, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/translation_triggers.h"
 
 #include "app/translation_cache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the dictionary's sources: CC-CEDICT lines, the glossary, and the cleaning of a
 // CC-CEDICT sense into a word that names things.
 #include "compiler/cedict.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offline engine over an index compiled from a small fixture dictionary: segmentation, both
 // directions, mixed text and unknown words, and what the compiler puts in the index.
 #include "dictionary/dictionary.h"

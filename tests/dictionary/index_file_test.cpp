@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the compiled index: where the program looks for it, and files that are missing,
 // truncated, damaged or not an index at all. None of them may crash the engine.
 #include "dictionary/dictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index compiler's command line, as the build runs it, and its mode that translates with an
 // index.
 #include "fixture_index.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the engine cuts its source: runs of Chinese, ASCII and other scripts; the words of an
 // identifier; the forms an English word may have come from.
 #include "dictionary/english_words.h"

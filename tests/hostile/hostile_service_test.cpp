@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A translation service gone hostile: whatever it answers, or fails to answer, the real
 // translation request ends in one of its outcomes (a translation, "访问服务器失败" or the
 // service's error text), within its time-out and in bounded memory.

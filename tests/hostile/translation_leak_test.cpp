@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translation after translation leaves nothing behind. In the sanitizer build LeakSanitizer
 // looks for lost blocks; in every build the memory in use must stop growing once the first
 // translations have filled the caches (converters, the connection cache), which also catches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/base64.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending every exchange at once, and opening a connection ahead of the first request.
 #include "http/http_request.h"
 #include "request_outcome.h"

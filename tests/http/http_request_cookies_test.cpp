@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cookies HttpRequest sends, reads from Set-Cookie lines and merges into the caller's string.
 #include "http/http_request.h"
 #include "request_outcome.h"

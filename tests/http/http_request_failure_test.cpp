@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What HttpRequest says about an exchange that failed, and which certificates a fully verified
 // exchange takes.
 #include "http/http_request.h"

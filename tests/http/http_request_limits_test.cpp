@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long and how much an exchange may take, and what it reuses.
 #include "http/http_request.h"
 #include "request_outcome.h"

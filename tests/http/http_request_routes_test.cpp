@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an exchange may go: redirects, proxies and TLS servers.
 #include "http/http_request.h"
 #include "request_outcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What HttpRequest puts on the wire: request line, header block and body, recorded byte for
 // byte by a raw-socket server.
 #include "http/http_request.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loopback server the HTTP and translation tests run against must not fail an exchange on
 // its own: on a busy machine a client may connect and send its request a while later.
 #include "support/server_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/text_between.h"
 
 #include <gtest/gtest.h>

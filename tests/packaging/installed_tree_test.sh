@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Debian package from a built tree, unpacks it into a temporary root as dpkg would
 # install it, and checks what a user's system gets: the stripped program and what it depends on,
 # the desktop entry, the metainfo and the icons under the names the desktop looks for, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "script/regex_object.h"
 
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "script/string_literal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fake_translation_service.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the loopback stand-in for the translation service until SIGINT or SIGTERM, so the tool
 // can be tried without service credentials. Prints the endpoint to give the tool, then waits;
 // it never reads its standard input, so it runs as well in the background of an interactive

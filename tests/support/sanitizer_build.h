@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // QUILLMERE_ADDRESS_SANITIZER is 1 in a build made with AddressSanitizer (and with it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/test_certificate.h"
 
 #include <openssl/asn1.h>

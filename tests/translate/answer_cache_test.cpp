@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/answer_cache.h"
 
 #include <gtest/gtest.h>

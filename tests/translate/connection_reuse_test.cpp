@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Successive translations share one kept-alive connection to the service, and still work when
 // the service closes each connection.
 #include "platform/code_page.h"

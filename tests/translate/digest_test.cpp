@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/digest.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translator behind the window and the command line: its engines against the loopback
 // service, the kept answers, and the pause after the service could not be reached.
 #include "translate/engine.h"

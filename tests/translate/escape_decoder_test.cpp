@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/escape_decoder.h"
 
 #include "platform/code_page.h"

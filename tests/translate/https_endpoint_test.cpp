@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An https endpoint's certificate is verified in full before a translation goes to it, and a
 // connection warmed ahead of the first translation is the one it uses.
 #include "http/http_request.h"

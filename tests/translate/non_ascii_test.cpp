@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translate/non_ascii.h"
 
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compiler/cedict.h"
 
 namespace quillmere {

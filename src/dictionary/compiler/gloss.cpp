@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compiler/gloss.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compiler/index_compiler.h"
 
 #include "compiler/cedict.h"

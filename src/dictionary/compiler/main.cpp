@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index compiler, run when building:
 //
 //   quillmere_index compile --cedict FILE[.gz] --glossary FILE [--frequencies FILE] --output FILE
