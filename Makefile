@@ -23,7 +23,7 @@ enable = grep -qsx '$(1):BOOL=ON' $(BUILD)/CMakeCache.txt || \
 	$(CONFIGURE) $$(test -f $(BUILD)/CMakeCache.txt || echo -DQUILLMERE_BUILD_TESTS=OFF) \
 	  -D$(1)=ON $(CMAKE_FLAGS)
 
-.PHONY: deps run test bench quality fuzz package
+.PHONY: deps run test stand-in bench quality fuzz package
 
 deps:
 	@scripts/install-deps.sh
@@ -39,6 +39,13 @@ test:
 	@$(call enable,QUILLMERE_BUILD_TESTS)
 	cmake --build $(BUILD) --parallel $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+
+# The loopback stand-in for the translation service, built in the same tree as the program, for
+# trying the tool without an account (README).
+stand-in:
+	@scripts/install-deps.sh test
+	@$(call enable,QUILLMERE_BUILD_TESTS)
+	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere_fake_service
 
 package:
 	@scripts/install-deps.sh package
