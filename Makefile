@@ -2,8 +2,9 @@
 # builds only what it uses: `make run` builds the program and starts it, `make test` builds the
 # program with its tests and runs them, `make bench` runs the benchmarks and prints their figures
 # and ratios, then the offline dictionary's memory, how the window answers while a translation
-# waits, and whole sessions and start-ups of the program beside a bare Qt program (under X when
-# DISPLAY is set), `make quality` scores the offline engine, `make fuzz` runs the fuzz targets,
+# waits, whole sessions and start-ups of the program beside a bare Qt program (under X when
+# DISPLAY is set), and the command line's offline translation beside --version as whole
+# processes, `make quality` scores the offline engine, `make fuzz` runs the fuzz targets,
 # and `make package` makes the Debian package, $(BUILD)/quillmere_<version>_<arch>.deb.
 BUILD ?= build
 CMAKE_FLAGS ?=
