@@ -3,8 +3,9 @@
 # builds only what it uses: `make run` builds the program and starts it, `make test` builds the
 # program with its tests and runs them, `make bench` runs the benchmarks and prints their figures
 # and ratios, then the offline dictionary's memory, how the window answers while a translation
-# waits, and whole sessions and start-ups of the program beside a bare Qt program (under X when
-# DISPLAY is set), `make quality` scores the offline engine, `make fuzz` runs the fuzz targets,
+# waits, whole sessions and start-ups of the program beside a bare Qt program (under X when
+# DISPLAY is set), and the command line's offline translation beside --version as whole
+# processes, `make quality` scores the offline engine, `make fuzz` runs the fuzz targets,
 # and `make package` makes the Debian package, $(BUILD)/quillmere_<version>_<arch>.deb.
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -56,12 +57,14 @@ bench:
 	@scripts/install-deps.sh bench
 	@$(call enable,QUILLMERE_BUILD_BENCH)
 	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere_bench \
-	  quillmere_dictionary_memory quillmere_waiting_window quillmere_session quillmere_launch
+	  quillmere_dictionary_memory quillmere_waiting_window quillmere_session quillmere_launch \
+	  quillmere_command_launch
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_dictionary_memory
 	$(BUILD)/bench/quillmere_waiting_window
 	$(BUILD)/bench/quillmere_session
 	$(BUILD)/bench/quillmere_launch
+	$(BUILD)/bench/quillmere_command_launch
 
 # Scores the offline engine on the development tables (each must reach 90 %), then on our own
 # held-out phrases (for the eye: misses are printed, nothing fails on them).
