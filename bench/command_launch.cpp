@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as scripts and editors meet it: `quillmere translate --engine offline` of a
 // phrase and `quillmere --version`, each run as a whole process, alternately, timed from launch
 // to exit. Prints the medians and their ratio beside the goal, and each one's peak resident

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the README's picture of an offline translation, on the offscreen platform:
 //   offline_screenshot docs/offline.png
 // The real window over the program's translator with the offline engine and the index the build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window over the program's translator with the dictionary index the build compiles: the
 // offline engine's answers, the identifiers made from them, and what the result box's tooltip
 // says about the engine that answered.
