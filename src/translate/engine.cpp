@@ -111,6 +111,11 @@ struct Translator::State {
   bool translateAuto(const Text& source, Text& translation, Text& errorText,
                      TranslationReport& report);
   ServiceAnswer askService(const Text& source, TranslationReport& report);
+  // Hands the service's answer on as TranslateText would, keeping a translation under `engine`;
+  // with the offline stand-in, the dictionary answers for a failure when it knows the text.
+  enum class StandIn { kNone, kOffline };
+  bool deliver(ServiceAnswer answer, Engine engine, StandIn standIn, const Text& source,
+               Text& translation, Text& errorText, TranslationReport& report);
   bool offlineStandsIn(const Text& source, Text& translation, TranslationReport& report);
   bool serviceResting() const { return serviceRetryAt && clock() < *serviceRetryAt; }
 };
@@ -146,10 +151,16 @@ ServiceAnswer Translator::State::askService(const Text& source, TranslationRepor
 
 bool Translator::State::translateByService(const Text& source, Text& translation, Text& errorText,
                                            TranslationReport& report) {
-  ServiceAnswer answer = askService(source, report);
+  return deliver(askService(source, report), Engine::kService, StandIn::kNone, source, translation,
+                 errorText, report);
+}
+
+bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn standIn,
+                                const Text& source, Text& translation, Text& errorText,
+                                TranslationReport& report) {
   switch (answer.outcome) {
     case ServiceOutcome::kTranslated:
-      cache.keep(Engine::kService, source, answer.translation);
+      cache.keep(engine, source, answer.translation);
       translation = std::move(answer.translation);
       return true;
     case ServiceOutcome::kNothing:
@@ -157,9 +168,10 @@ bool Translator::State::translateByService(const Text& source, Text& translation
     case ServiceOutcome::kRefused:
     case ServiceOutcome::kUnreachable:
     case ServiceOutcome::kNotSent:
-      errorText = std::move(answer.errorText);
-      return false;
+      break;
   }
+  if (standIn == StandIn::kOffline && offlineStandsIn(source, translation, report)) return true;
+  errorText = std::move(answer.errorText);
   return false;
 }
 
@@ -196,21 +208,8 @@ bool Translator::State::translateAuto(const Text& source, Text& translation, Tex
   } else {
     serviceRetryAt.reset();
   }
-  switch (answer.outcome) {
-    case ServiceOutcome::kTranslated:
-      cache.keep(Engine::kAuto, source, answer.translation);
-      translation = std::move(answer.translation);
-      return true;
-    case ServiceOutcome::kNothing:
-      return true;
-    case ServiceOutcome::kRefused:
-    case ServiceOutcome::kUnreachable:
-    case ServiceOutcome::kNotSent:
-      if (offlineStandsIn(source, translation, report)) return true;
-      errorText = std::move(answer.errorText);
-      return false;
-  }
-  return false;
+  return deliver(std::move(answer), Engine::kAuto, StandIn::kOffline, source, translation,
+                 errorText, report);
 }
 
 // Answers for the service when the dictionary knows every word of `source`; the report keeps
