@@ -182,21 +182,21 @@ std::optional<ChildProcess::Exit> ChildProcess::waitForExit(std::chrono::millise
     readErrorLines();
     if ((errors.revents & POLLHUP) && !(errors.revents & POLLIN)) break;
   }
-  int status = 0;
-  rusage usage{};
-  pid_t reaped;
-  while ((reaped = ::wait4(pid_, &status, 0, &usage)) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  readErrorLines();
-  if (reaped <= 0 || !WIFEXITED(status)) return std::nullopt;
-  return Exit{WEXITSTATUS(status), usage.ru_maxrss};
+  const std::optional<Reaped> reaped = reap();
+  if (!reaped || !WIFEXITED(reaped->waitStatus)) return std::nullopt;
+  return Exit{WEXITSTATUS(reaped->waitStatus), reaped->peakKiB};
 }
 
 std::optional<long> ChildProcess::terminate() {
   if (pid_ <= 0) return std::nullopt;
   const bool endedOnItsOwn = hasEnded(pid_);
   if (!endedOnItsOwn) ::kill(pid_, SIGTERM);
+  const std::optional<Reaped> reaped = reap();
+  if (!reaped || endedOnItsOwn) return std::nullopt;
+  return reaped->peakKiB;
+}
+
+std::optional<ChildProcess::Reaped> ChildProcess::reap() {
   int status = 0;
   rusage usage{};
   pid_t reaped;
@@ -204,8 +204,8 @@ std::optional<long> ChildProcess::terminate() {
   }
   pid_ = -1;
   readErrorLines();
-  if (reaped <= 0 || endedOnItsOwn) return std::nullopt;
-  return usage.ru_maxrss;
+  if (reaped <= 0) return std::nullopt;
+  return Reaped{status, usage.ru_maxrss};
 }
 
 }  // namespace quillmere

@@ -61,6 +61,14 @@ class ChildProcess {
  private:
   ChildProcess(pid_t pid, UniqueFd errors) : pid_(pid), errors_(std::move(errors)) {}
 
+  struct Reaped {
+    int waitStatus;  // as wait4() reports it
+    long peakKiB;    // ru_maxrss
+  };
+  // Waits for the child to end, reaps it and reads the last of its standard error. nullopt when
+  // it could not be reaped.
+  std::optional<Reaped> reap();
+
   pid_t pid_ = -1;
   UniqueFd errors_;
   std::string partialLine_;

@@ -50,23 +50,6 @@ bool addToPoller(int poller, int fd, std::uint32_t events) {
   return ::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-UniqueFd listenOnLoopback(std::uint16_t& port) {
-  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!listener.valid()) return {};
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener.get(), SOMAXCONN) != 0 ||
-      ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return {};
-  }
-  port = ntohs(address.sin_port);
-  return listener;
-}
-
 struct RequestHead {
   std::size_t headBytes = 0;
   std::size_t bodyBytes = 0;
@@ -84,6 +67,23 @@ std::optional<RequestHead> readHead(std::string_view head) {
 }
 
 }  // namespace
+
+UniqueFd listenOnLoopback(std::uint16_t& port) {
+  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!listener.valid()) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener.get(), SOMAXCONN) != 0 ||
+      ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return {};
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
 
 struct LoopbackServer::Connection {
   UniqueFd fd;

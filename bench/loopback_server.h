@@ -17,6 +17,10 @@
 
 namespace quillmere {
 
+// A non-blocking socket listening on 127.0.0.1 at a free port, which is written to `port`; an
+// invalid one when it cannot be set up.
+UniqueFd listenOnLoopback(std::uint16_t& port);
+
 // A minimal HTTP/1.1 server on 127.0.0.1 for measuring clients against: one thread, epoll,
 // TCP_NODELAY. It reads each request whole (head and Content-Length body, answering
 // "Expect: 100-continue") and answers every request, whatever its method or path, with one

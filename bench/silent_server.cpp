@@ -1,35 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "silent_server.h"
 
-#include <arpa/inet.h>
+#include "loopback_server.h"
+
 #include <array>
 #include <cstdint>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <vector>
 
 namespace quillmere {
-namespace {
-
-UniqueFd listenOnLoopback(std::uint16_t& port) {
-  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!listener.valid()) return {};
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener.get(), SOMAXCONN) != 0 ||
-      ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return {};
-  }
-  port = ntohs(address.sin_port);
-  return listener;
-}
-
-}  // namespace
 
 std::unique_ptr<SilentServer> SilentServer::start() {
   std::uint16_t port = 0;
