@@ -71,6 +71,17 @@ bool hasEnded(pid_t pid) {
 
 }  // namespace
 
+std::optional<double> statusMiB(std::string_view key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
+      return std::stod(line.substr(key.size() + 1)) / 1024;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<ChildProcess> ChildProcess::start(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 const std::vector<std::string>& environment) {

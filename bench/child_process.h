@@ -7,10 +7,15 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 namespace quillmere {
+
+// A value of this process's /proc/self/status given in kB, such as "VmHWM", in MiB; nullopt when
+// it is missing.
+std::optional<double> statusMiB(std::string_view key);
 
 // A program started by a benchmark, with its standard error read through a pipe so that its
 // messages neither clutter the report nor block it. Killed and reaped when dropped.

@@ -6,6 +6,7 @@
 // read only where lookups land, so the growth stays well below the index's size. Also prints the
 // index's size on disk. A process of its own, so that nothing else is counted.
 
+#include "child_process.h"
 #include "dictionary/dictionary.h"
 
 #include <cstdio>
@@ -21,17 +22,6 @@ namespace {
 
 constexpr double kGrowthGoalMiB = 8;
 constexpr double kSizeGoalMiB = 30;
-
-std::optional<double> statusMiB(std::string_view key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
-      return std::stod(line.substr(key.size() + 1)) / 1024;
-    }
-  }
-  return std::nullopt;
-}
 
 // What a user might type in a session, in both languages.
 constexpr std::string_view kSession[] = {

@@ -33,7 +33,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,18 +63,6 @@ constexpr double kGoalExtraMiB = 5;
 constexpr std::string_view kTyped = "get user name ";
 constexpr int kLongestSource = 40;
 constexpr std::string_view kReportPrefix = "session:";
-
-// A value of /proc/self/status given in kB, such as "VmHWM", in MiB.
-std::optional<double> statusMiB(std::string_view key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
-      return std::stod(line.substr(key.size() + 1)) / 1024;
-    }
-  }
-  return std::nullopt;
-}
 
 // One keystroke into the source box: a character typed, or the box emptied when it is full.
 void typeOneKey(MainWindow& window, int keystroke) {
