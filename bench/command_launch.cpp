@@ -7,11 +7,11 @@
 //
 //   quillmere_command_launch [--runs N] [--verbose] [--program PROGRAM]
 
+#include "alternating_runs.h"
 #include "child_process.h"
 #include "report_row.h"
 #include "unique_fd.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -127,17 +126,9 @@ struct Options {
 
 std::optional<Options> parseOptions(int argc, char* argv[]) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--verbose") {
-      options.verbose = true;
-    } else if (option == "--runs" && i + 1 < argc) {
-      options.runs = std::max(1, std::atoi(argv[++i]));
-    } else if (option == "--program" && i + 1 < argc) {
-      options.program = argv[++i];
-    } else {
-      return std::nullopt;
-    }
+  if (!parseRunOptions(argc, argv, options.runs, options.verbose,
+                       {{"--program", &options.program}})) {
+    return std::nullopt;
   }
   return options;
 }
@@ -156,30 +147,22 @@ int run(const Options& options) {
   Command translate{"quillmere translate --engine offline",
                     {"translate", "--engine", "offline", kPhrase},
                     "get user name\n"};
-  bool failed = false;
-  // One run of each first, untimed, so that both find their files in the page cache.
-  for (int round = -1; round < options.runs && !failed; ++round) {
-    // Each round starts with the command that went second in the round before.
-    Command* order[2] = {&version, &translate};
-    if (round % 2 != 0) std::swap(order[0], order[1]);
-    for (Command* command : order) {
-      const std::optional<Run> run = runOnce(options.program, *command, environment);
-      if (!run) {
-        failed = true;
-        break;
-      }
-      if (round < 0) continue;
-      command->seconds.push_back(run->seconds);
-      command->peakMiB.push_back(run->peakMiB);
-      if (options.verbose) {
-        std::printf("%-38s %7.2f ms  peak %5.1f MiB\n", command->label, run->seconds * 1e3,
-                    run->peakMiB);
-      }
-    }
-  }
+  const bool worked =
+      alternateRuns(version, translate, options.runs, [&](Command& command, bool timed) {
+        const std::optional<Run> run = runOnce(options.program, command, environment);
+        if (!run) return false;
+        if (!timed) return true;
+        command.seconds.push_back(run->seconds);
+        command.peakMiB.push_back(run->peakMiB);
+        if (options.verbose) {
+          std::printf("%-38s %7.2f ms  peak %5.1f MiB\n", command.label, run->seconds * 1e3,
+                      run->peakMiB);
+        }
+        return true;
+      });
   std::error_code ignored;
   std::filesystem::remove_all(configHome, ignored);
-  if (failed) return 1;
+  if (!worked) return 1;
   printReport(version, translate, options.runs);
   return 0;
 }

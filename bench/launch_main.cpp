@@ -11,18 +11,17 @@
 //
 // --verbose prints every launch; --tool and --bare put other programs in the two places.
 
+#include "alternating_runs.h"
 #include "loopback_server.h"
 #include "program_launch.h"
 #include "report_row.h"
 #include "window_watch.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quillmere {
@@ -76,19 +75,9 @@ struct Options {
 
 std::optional<Options> parseOptions(int argc, char* argv[]) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--verbose") {
-      options.verbose = true;
-    } else if (option == "--runs" && i + 1 < argc) {
-      options.runs = std::max(1, std::atoi(argv[++i]));
-    } else if (option == "--tool" && i + 1 < argc) {
-      options.tool = argv[++i];
-    } else if (option == "--bare" && i + 1 < argc) {
-      options.bare = argv[++i];
-    } else {
-      return std::nullopt;
-    }
+  if (!parseRunOptions(argc, argv, options.runs, options.verbose,
+                       {{"--tool", &options.tool}, {"--bare", &options.bare}})) {
+    return std::nullopt;
   }
   return options;
 }
@@ -114,30 +103,21 @@ int run(const Options& options) {
 
   Program bare{"bare Qt program", options.bare, {}};
   Program tool{"quillmere", options.tool, {}};
-  bool failed = false;
-  // One launch of each first, untimed, so that both find their files in the page cache.
-  for (int round = -1; round < options.runs && !failed; ++round) {
-    // Each round starts with the program that went second in the round before.
-    Program* order[2] = {&bare, &tool};
-    if (round % 2 != 0) std::swap(order[0], order[1]);
-    for (Program* program : order) {
-      const std::optional<Launch> launch =
-          launchUntilShown(program->path, program->label, *watch, environment);
-      if (!launch) {
-        failed = true;
-        break;
-      }
-      if (round < 0) continue;
-      program->launches.push_back(*launch);
-      if (options.verbose) {
-        std::printf("%-16s %6.1f ms  processor %6.1f ms  peak %5.1f MiB\n", program->label,
-                    launch->seconds * 1e3, launch->processorSeconds * 1e3, launch->peakMiB);
-      }
+  const bool worked = alternateRuns(bare, tool, options.runs, [&](Program& program, bool timed) {
+    const std::optional<Launch> launch =
+        launchUntilShown(program.path, program.label, *watch, environment);
+    if (!launch) return false;
+    if (!timed) return true;
+    program.launches.push_back(*launch);
+    if (options.verbose) {
+      std::printf("%-16s %6.1f ms  processor %6.1f ms  peak %5.1f MiB\n", program.label,
+                  launch->seconds * 1e3, launch->processorSeconds * 1e3, launch->peakMiB);
     }
-  }
+    return true;
+  });
   std::error_code ignored;
   std::filesystem::remove_all(configHome, ignored);
-  if (failed) return 1;
+  if (!worked) return 1;
   printReport(*watch, bare, tool, options.runs);
   return 0;
 }
