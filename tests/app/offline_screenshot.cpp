@@ -6,6 +6,7 @@
 // which names the engine that answered, is drawn over the window where it shows.
 #include "app/exchange_thread.h"
 #include "app/main_window.h"
+#include "screenshot.h"
 #include "translate/engine.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -38,36 +39,31 @@ QWidget* shownToolTip() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  quillmere::ExchangeThread exchanges;
-  quillmere::Translator translator(
-      {.engine = quillmere::Engine::kOffline, .indexPath = QUILLMERE_DICTIONARY_INDEX},
-      exchanges.runner());
-  quillmere::MainWindow window(
-      [&translator](const quillmere::Text& source, quillmere::Text& translation,
-                    quillmere::Text& errorText, quillmere::TranslationReport& report) {
-        return translator.Translate(source, translation, errorText, report);
-      });
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  typeWithInputMethod(window.编辑框_欲翻译文本, QStringLiteral("获取当前用户列表"));
+  return quillmere::test::RunScreenshot(
+      argc, argv, []() -> std::optional<quillmere::test::Screenshot> {
+        quillmere::ExchangeThread exchanges;
+        quillmere::Translator translator(
+            {.engine = quillmere::Engine::kOffline, .indexPath = QUILLMERE_DICTIONARY_INDEX},
+            exchanges.runner());
+        quillmere::MainWindow window(
+            [&translator](const quillmere::Text& source, quillmere::Text& translation,
+                          quillmere::Text& errorText, quillmere::TranslationReport& report) {
+              return translator.Translate(source, translation, errorText, report);
+            });
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) return std::nullopt;
+        typeWithInputMethod(window.编辑框_欲翻译文本, QStringLiteral("获取当前用户列表"));
 
-  quillmere::EditBox* result = window.编辑框_翻译展示文本;
-  const QPoint pointer = result->rect().center();
-  QToolTip::showText(result->mapToGlobal(pointer), result->toolTip(), result);
-  QTest::qWait(50);
-  QPixmap picture = window.grab();
-  if (QWidget* tip = shownToolTip()) {
-    QPainter painter(&picture);
-    painter.drawPixmap(window.mapFromGlobal(tip->pos()), tip->grab());
-  }
-  if (!picture.save(QString::fromLocal8Bit(argv[1]))) return 1;
-  std::printf("%s\n%s\n", qPrintable(result->toPlainText()), qPrintable(result->toolTip()));
-  return 0;
+        quillmere::EditBox* result = window.编辑框_翻译展示文本;
+        const QPoint pointer = result->rect().center();
+        QToolTip::showText(result->mapToGlobal(pointer), result->toolTip(), result);
+        QTest::qWait(50);
+        QPixmap picture = window.grab();
+        if (QWidget* tip = shownToolTip()) {
+          QPainter painter(&picture);
+          painter.drawPixmap(window.mapFromGlobal(tip->pos()), tip->grab());
+        }
+        return quillmere::test::Screenshot{picture,
+                                           result->toPlainText() + '\n' + result->toolTip()};
+      });
 }
