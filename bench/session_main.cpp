@@ -130,6 +130,7 @@ int runSession(int argc, char* argv[], const std::string& endpoint, bool warm) {
     return ok;
   });
   RunAfterFirstPaint(window, [&exchanges, &settings, warm] {
+    InitializeTranslation();
     exchanges.post(InitializeTranslation);
     if (warm) WarmServiceConnection(exchanges, settings);
   });

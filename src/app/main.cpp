@@ -64,8 +64,10 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
   QObject::connect(&window, &MainWindow::settingsRequested, &window,
                    [&] { openSettingsDialog(window, sources, translator, runner); });
   // The window shows first; the translation's set-up and the connection to the service follow
-  // its first paint, queued on the exchange thread ahead of any keystroke's translation.
+  // its first paint: on this thread, whose converters carry the boxes' text and the offline
+  // engine's, and queued on the exchange thread ahead of any keystroke's translation.
   RunAfterFirstPaint(window, [&exchanges, &resolved] {
+    InitializeTranslation();
     exchanges.post(InitializeTranslation);
     WarmServiceConnection(exchanges, resolved.settings);
   });
