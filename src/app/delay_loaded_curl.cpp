@@ -83,12 +83,11 @@ const Curl* curl() {
         library.find("curl_url_get", found.urlGet) &&
         library.find("curl_url_cleanup", found.urlCleanup);
     if (complete) return &found;
-    unavailableReason() =
-        "libcurl cannot be used (" +
-        (library.loaded() ? std::string(QUILLMERE_CURL_SONAME) +
-                                " lacks a function that quillmere calls"
-                          : library.problem()) +
-        ")";
+    unavailableReason() = "libcurl cannot be used (" +
+                          (library.loaded() ? std::string(QUILLMERE_CURL_SONAME) +
+                                                  " lacks a function that quillmere calls"
+                                            : library.problem()) +
+                          ")";
     return nullptr;
   }();
   return functions;
@@ -163,8 +162,7 @@ void curl_easy_cleanup(CURL* easy) { callIfLoaded<&Curl::easyCleanup>(easy); }
 
 const char* curl_easy_strerror(CURLcode code) {
   const Curl* functions = curl();
-  return functions != nullptr ? functions->easyStrerror(code)
-                              : unavailableReason().c_str();
+  return functions != nullptr ? functions->easyStrerror(code) : unavailableReason().c_str();
 }
 
 void curl_free(void* memory) { callIfLoaded<&Curl::free>(memory); }

@@ -22,10 +22,8 @@ struct SettingNames {
 };
 
 constexpr SettingNames kNames[] = {
-    {"engine", "QUILLMERE_ENGINE", "engine"},
-    {"endpoint", "QUILLMERE_ENDPOINT", "endpoint"},
-    {"app_id", "QUILLMERE_APP_ID", "app-id"},
-    {"secret_key", "QUILLMERE_SECRET_KEY", "secret-key"},
+    {"engine", "QUILLMERE_ENGINE", "engine"}, {"endpoint", "QUILLMERE_ENDPOINT", "endpoint"},
+    {"app_id", "QUILLMERE_APP_ID", "app-id"}, {"secret_key", "QUILLMERE_SECRET_KEY", "secret-key"},
     {"index", "QUILLMERE_INDEX", "index"},
 };
 
@@ -39,13 +37,15 @@ bool isPrintableAscii(std::string_view value) {
 }
 
 bool hasControlCharacter(std::string_view value) {
-  return std::any_of(value.begin(), value.end(),
-                     [](const char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return std::any_of(value.begin(), value.end(), [](const char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
 }
 
 bool isUtf8(std::string_view value) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString decoded = decoder.decode(QByteArrayView(value.data(), static_cast<qsizetype>(value.size())));
+  const QString decoded =
+      decoder.decode(QByteArrayView(value.data(), static_cast<qsizetype>(value.size())));
   return !decoder.hasError();
 }
 

@@ -58,8 +58,9 @@ std::vector<Line> parseLines(const QByteArray& bytes) {
     } else if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
       line.kind = Line::Kind::kSection;
       // QSettings, which wrote the file before, takes any spelling of "general" for it.
-      inGeneral = text.mid(1, text.size() - 2).trimmed().compare(QLatin1String("General"),
-                                                                 Qt::CaseInsensitive) == 0;
+      inGeneral = text.mid(1, text.size() - 2)
+                      .trimmed()
+                      .compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
     } else if (equals > 0) {
       line.kind = Line::Kind::kKey;
       line.key = text.left(equals).trimmed();
@@ -130,7 +131,8 @@ std::optional<QString> decodeValue(const QString& written, std::string& problem)
 
 QString encodeValue(const QString& value) {
   const QString text = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;
-  static const QRegularExpression kPlain(QStringLiteral("^[^\\s\"\\\\;,]([^\"\\\\;,]*[^\\s\"\\\\;,])?$"));
+  static const QRegularExpression kPlain(
+      QStringLiteral("^[^\\s\"\\\\;,]([^\"\\\\;,]*[^\\s\"\\\\;,])?$"));
   if (kPlain.match(text).hasMatch()) return text;
   QString quoted = QStringLiteral("\"");
   for (const QChar c : text) {
@@ -242,9 +244,8 @@ std::size_t placeForNewKey(std::vector<Line>& lines) {
     return isSection(line) && line.inGeneral;
   });
   const auto firstSection = std::find_if(lines.begin(), lines.end(), isSection);
-  const bool headSetsKeys = std::any_of(lines.begin(), firstSection, [](const Line& line) {
-    return line.kind == Line::Kind::kKey;
-  });
+  const bool headSetsKeys = std::any_of(
+      lines.begin(), firstSection, [](const Line& line) { return line.kind == Line::Kind::kKey; });
   auto begin = general;
   if (general == lines.end()) {
     if (!headSetsKeys) {
@@ -263,8 +264,8 @@ std::size_t placeForNewKey(std::vector<Line>& lines) {
 void applyChange(std::vector<Line>& lines, const SettingChange& change) {
   bool placed = false;
   for (auto line = lines.begin(); line != lines.end();) {
-    const bool ours = line->kind == Line::Kind::kKey && line->inGeneral &&
-                      line->key == fileKey(change.setting);
+    const bool ours =
+        line->kind == Line::Kind::kKey && line->inGeneral && line->key == fileKey(change.setting);
     if (!ours) {
       ++line;
     } else if (change.value && !placed) {

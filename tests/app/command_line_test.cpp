@@ -126,9 +126,9 @@ class QuillmereProcessTest : public ::testing::Test {
   Outcome run(const QStringList& arguments,
               const std::map<QString, QString>& variables = {}) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QUILLMERE_ENGINE", "QUILLMERE_ENDPOINT", "QUILLMERE_APP_ID",
-                             "QUILLMERE_SECRET_KEY", "QUILLMERE_INDEX", "DISPLAY",
-                             "WAYLAND_DISPLAY"}) {
+    for (const char* name :
+         {"QUILLMERE_ENGINE", "QUILLMERE_ENDPOINT", "QUILLMERE_APP_ID", "QUILLMERE_SECRET_KEY",
+          "QUILLMERE_INDEX", "DISPLAY", "WAYLAND_DISPLAY"}) {
       environment.remove(name);
     }
     // A window would need this platform's display, which is not there.
@@ -161,11 +161,11 @@ TEST_F(QuillmereProcessTest, HelpAndVersionNeedNoDisplay) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, HelpText());
-  for (const char* shown : {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
-                            "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
-                            "--secret-key <KEY>", "--index <FILE>",
-                            "--style <camel|pascal|snake|lower|upper>", "QUILLMERE_INDEX",
-                            "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
+  for (const char* shown :
+       {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
+        "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
+        "--secret-key <KEY>", "--index <FILE>", "--style <camel|pascal|snake|lower|upper>",
+        "QUILLMERE_INDEX", "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(help.out.find(settings::kSecretKey), std::string::npos);
@@ -319,9 +319,8 @@ TEST_F(QuillmereProcessTest, AutoSaysWhyTheDictionaryAnsweredInsteadOfTheService
             "quillmere: the service failed (54001: the app id or secret key is wrong); the "
             "offline dictionary answered\n");
 
-  const Outcome unreachableService =
-      run({"translate", "--endpoint", unreachable(), "获取用户名"},
-          {{"QUILLMERE_INDEX", QUILLMERE_DICTIONARY_INDEX}});
+  const Outcome unreachableService = run({"translate", "--endpoint", unreachable(), "获取用户名"},
+                                         {{"QUILLMERE_INDEX", QUILLMERE_DICTIONARY_INDEX}});
   EXPECT_EQ(unreachableService.status, 0);
   EXPECT_EQ(unreachableService.out, "get user name\n");
   EXPECT_EQ(unreachableService.err.rfind("quillmere: the service failed (", 0), 0u)

@@ -209,8 +209,8 @@ TEST_F(SettingsDialogTest, SavingLeavesTheFilesValueForWhatTheProcessWasGiven) {
 
 TEST_F(SettingsDialogTest, WhatTheFileCannotUseIsShownAndSavingKeepsTheRestOfTheFile) {
   const QByteArray kept = "# mine\n[General\napp-id=my-id\n";
-  WriteFile(sources_.filePath, kept + "endpoint=http://file.example/t\nsecret_key=" +
-                                   kSecretMarker + "\n");
+  WriteFile(sources_.filePath,
+            kept + "endpoint=http://file.example/t\nsecret_key=" + kSecretMarker + "\n");
   const auto dialog = open();
   EXPECT_TRUE(dialog->fileProblem->isVisible());
   const QString shown = dialog->fileProblem->text();

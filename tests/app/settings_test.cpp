@@ -203,9 +203,9 @@ TEST(SettingsEnvironment, ReadsTheVariablesAndTakesAnEmptyOneForUnset) {
   ScopedVariable appId("QUILLMERE_APP_ID", "id-from-env");
   ScopedVariable secretKey("QUILLMERE_SECRET_KEY", nullptr);
   ScopedVariable index("QUILLMERE_INDEX", "/env/quillmere.idx");
-  EXPECT_EQ(SettingsFromEnvironment(), (SettingsValues{.engine = "offline",
-                                                       .appId = "id-from-env",
-                                                       .index = "/env/quillmere.idx"}));
+  EXPECT_EQ(
+      SettingsFromEnvironment(),
+      (SettingsValues{.engine = "offline", .appId = "id-from-env", .index = "/env/quillmere.idx"}));
 }
 
 TEST(SettingsEnvironment, TheFileLivesInTheUsersConfigurationFolder) {
@@ -413,8 +413,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheFileAsItWas) {
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_FALSE(written);
-  EXPECT_NE(problem.find(path_.toStdString() + " cannot be written"), std::string::npos)
-      << problem;
+  EXPECT_NE(problem.find(path_.toStdString() + " cannot be written"), std::string::npos) << problem;
   QFile file(path_);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
@@ -434,14 +433,15 @@ TEST_F(SettingsFileTest, ALinkedFileIsSavedThroughToItsTarget) {
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "# kept in my dotfiles\nengine=offline\napp_id=new-id\n");
-  EXPECT_EQ(ReadSettingsFile(path_).values, (SettingsValues{.engine = "offline", .appId = "new-id"}));
+  EXPECT_EQ(ReadSettingsFile(path_).values,
+            (SettingsValues{.engine = "offline", .appId = "new-id"}));
 }
 
 // Files that QSettings wrote read as it reads them, and files this writes read the same in it.
 TEST_F(SettingsFileTest, ValuesReadAndWriteAsQSettingsDoes) {
-  const char* const values[] = {"plain",     "a,b",       "a;b",    "a\"b",  "a\\b", " lead",
-                                "tail ",     "@at",       "@@two",  "a=b",   "#x",   "%41",
-                                "x y  z",    "'q'",       "[x]",    "\"q\"", "a\\\"b;c,d"};
+  const char* const values[] = {"plain",  "a,b", "a;b",   "a\"b",  "a\\b",      " lead",
+                                "tail ",  "@at", "@@two", "a=b",   "#x",        "%41",
+                                "x y  z", "'q'", "[x]",   "\"q\"", "a\\\"b;c,d"};
   for (const char* value : values) {
     SCOPED_TRACE(value);
     const QString path = folder_.filePath("qsettings.conf");
