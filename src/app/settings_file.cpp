@@ -96,7 +96,7 @@ std::optional<QString> decodeValue(const QString& written, std::string& problem)
     if (c == QLatin1Char('\\')) {
       const qsizetype escape = i + 1 < written.size() ? kEscapes.indexOf(written[++i]) : -1;
       if (escape < 0) {
-        problem = "has a backslash that is not one of the escapes \\\\ and \\\"";
+        problem = "has a backslash that begins no escape this program reads";
         return std::nullopt;
       }
       text += kEscaped[escape];
