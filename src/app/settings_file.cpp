@@ -24,6 +24,8 @@ namespace {
 
 // A settings file holds a few short lines; anything much larger is not one.
 constexpr qint64 kMaxFileSize = 64 * 1024;
+// The lines passed over that are reported one by one; the others are counted.
+constexpr std::size_t kMaxReportedLines = 10;
 
 // One line of the file, as far as the settings are concerned.
 struct Line {
@@ -262,20 +264,17 @@ std::size_t placeForNewKey(std::vector<Line>& lines) {
 }
 
 void applyChange(std::vector<Line>& lines, const SettingChange& change) {
-  bool placed = false;
-  for (auto line = lines.begin(); line != lines.end();) {
-    const bool ours =
-        line->kind == Line::Kind::kKey && line->inGeneral && line->key == fileKey(change.setting);
-    if (!ours) {
-      ++line;
-    } else if (change.value && !placed) {
-      *line++ = keyLine(change.setting, *change.value);
-      placed = true;
-    } else {
-      line = lines.erase(line);
-    }
+  const auto ours = [&change](const Line& line) {
+    return line.kind == Line::Kind::kKey && line.inGeneral && line.key == fileKey(change.setting);
+  };
+  const auto first = std::find_if(lines.begin(), lines.end(), ours);
+  if (first != lines.end() && change.value) {
+    *first = keyLine(change.setting, *change.value);
+    lines.erase(std::remove_if(first + 1, lines.end(), ours), lines.end());
+    return;
   }
-  if (change.value && !placed) {
+  lines.erase(std::remove_if(lines.begin(), lines.end(), ours), lines.end());
+  if (change.value) {
     const std::size_t place = placeForNewKey(lines);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place),
                  keyLine(change.setting, *change.value));
@@ -350,15 +349,27 @@ SettingsFileContents ReadSettingsFile(const QString& path) {
     return contents;
   }
   const std::vector<Line> lines = parseLines(bytes);
+  std::size_t unreported = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string lineName = name + " line " + std::to_string(i + 1);
     if (!lines[i].problem.empty()) {
-      contents.problems.push_back(lineName + " " + lines[i].problem + "; it is passed over");
-    } else if (lines[i].kind == Line::Kind::kKey) {
-      if (problem = readKeyLine(lines[i], contents.values); !problem.empty()) {
-        contents.problems.push_back(lineName + ": " + problem + "; it is passed over");
-      }
+      problem = lineName + " " + lines[i].problem + "; it is passed over";
+    } else if (lines[i].kind != Line::Kind::kKey) {
+      continue;
+    } else if (problem = readKeyLine(lines[i], contents.values); !problem.empty()) {
+      problem = lineName + ": " + problem + "; it is passed over";
     }
+    if (problem.empty()) continue;
+    if (contents.problems.size() < kMaxReportedLines) {
+      contents.problems.push_back(std::move(problem));
+    } else {
+      ++unreported;
+    }
+    problem.clear();
+  }
+  if (unreported > 0) {
+    contents.problems.push_back(name + ": " + std::to_string(unreported) +
+                                " more lines are passed over");
   }
   return contents;
 }

@@ -286,6 +286,25 @@ TEST_F(SettingsFileTest, ALineThatCannotBeReadIsReportedAndPassedOverWhileTheOth
   }
 }
 
+TEST_F(SettingsFileTest, AFileOfManyBadLinesIsReportedBoundedAndSavedWhole) {
+  QByteArray contents = "app_id=mine\n";
+  for (int i = 0; i < 2000; ++i) contents += "bad line\nengine=offline\n";
+  WriteFile(path_, contents);
+  const SettingsFileContents read = ReadSettingsFile(path_);
+  ASSERT_EQ(read.problems.size(), 11u);
+  EXPECT_EQ(read.problems.back(), path_.toStdString() + ": 1990 more lines are passed over");
+  EXPECT_EQ(read.values, (SettingsValues{.engine = "offline", .appId = "mine"}));
+
+  std::string problem;
+  ASSERT_TRUE(WriteSettingsFile(path_, {{Setting::kEngine, "service"}}, problem)) << problem;
+  QFile file(path_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_EQ(saved.count("engine="), 1);
+  EXPECT_EQ(saved.count("bad line\n"), 2000);
+  EXPECT_TRUE(saved.startsWith("app_id=mine\nbad line\nengine=service\nbad line\nbad line\n"));
+}
+
 TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeGivesNoValues) {
   WriteFile(path_, "engine=offline\n" + QByteArray(100 * 1024, ';'));
   const SettingsFileContents huge = ReadSettingsFile(path_);
