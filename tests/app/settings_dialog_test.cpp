@@ -86,6 +86,7 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsThatApplyAndGreysThoseTheProcessWasGi
   WriteFile(sources_.filePath, "app_id=file-id\nengine=offline\n");
   sources_.environment.endpoint = "https://variable.example/t";
   sources_.options.engine = "auto";
+  sources_.environment.index = "/from/variable/../quillmere.idx";
   const auto dialog = open();
 
   EXPECT_EQ(dialog->engineBox->currentData().toString(), "auto");
@@ -99,6 +100,9 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsThatApplyAndGreysThoseTheProcessWasGi
   EXPECT_TRUE(dialog->overrideNote->isVisible());
   EXPECT_TRUE(dialog->overrideNote->text().contains("--engine"));
   EXPECT_TRUE(dialog->overrideNote->text().contains("QUILLMERE_ENDPOINT"));
+  EXPECT_TRUE(dialog->overrideNote->text().contains("QUILLMERE_INDEX"));
+  EXPECT_EQ(dialog->indexEdit->text(), "/from/quillmere.idx");
+  EXPECT_FALSE(dialog->indexEdit->isEnabled());
   EXPECT_FALSE(dialog->fileProblem->isVisible());
   EXPECT_EQ(dialog->testButton->text(), "测试");
 }
