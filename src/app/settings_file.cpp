@@ -190,10 +190,10 @@ std::optional<Setting> closeSetting(const QString& key) {
   return std::nullopt;
 }
 
-// A key is named in a report only when it looks like a name: a key that does not could be a
-// value, even the secret key, written on a line of its own.
+// A key is named in a report only when it looks like a name, words without digits: a key that
+// does not could be a value, even the secret key, written on a line of its own.
 std::string shownKey(const QString& key) {
-  static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_.-]{1,40}$"));
+  static const QRegularExpression kName(QStringLiteral("^[A-Za-z_.-]{1,40}$"));
   return kName.match(key).hasMatch() ? key.toStdString() : "its key";
 }
 

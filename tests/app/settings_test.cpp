@@ -266,6 +266,7 @@ TEST_F(SettingsFileTest, ALineThatCannotBeReadIsReportedAndPassedOverWhileTheOth
       {"a letter off", "endpont=x", "line 2: endpont is not a setting (did you mean endpoint?)"},
       {"nothing close", "colour=blue", "line 2: colour is not a setting; it is passed over"},
       {"a key that is no name", QByteArray(kSecretMarker) + "!=x", "line 2: its key is not"},
+      {"a key with digits", "Qw3xTn8LpRa5vKd2HsYe=", "line 2: its key is not a setting;"},
       {"in another section", "[Other]\napp_id=x", "line 3: app_id is in a section other than"},
   };
   for (const Case& c : cases) {
