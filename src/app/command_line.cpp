@@ -109,7 +109,8 @@ int translate(const CommandLine& commandLine) {
   Text translation;
   Text errorText;
   TranslationReport report;
-  if (!translator.Translate(WidgetToText(commandLine.text), translation, errorText, report)) {
+  const SourceText source(WidgetToText(commandLine.text), commandLine.text.toStdString());
+  if (!translator.Translate(source, translation, errorText, report)) {
     reportError(terminalText(errorText));
     if (!report.cause.empty()) reportError(report.cause);
     return 1;

@@ -203,6 +203,21 @@ TEST_F(QuillmereProcessTest, TheOfflineEngineReadsAHugeTextOfLinkedNames) {
   EXPECT_GT(outcome.out.size(), 100000u);
 }
 
+TEST_F(QuillmereProcessTest, TheOfflineEngineReadsTheTextAsTyped) {
+  const struct {
+    const char* text;
+    const char* out;
+  } cases[] = {
+      {"获取ＡＢＣ用户", "GETABCUSER\n"},
+      {"获取café列表", "GETCAFéLIST\n"},
+      {"获取😀用户", "GET?USER\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run({"translate", "--engine", "offline", "--style", "upper", c.text});
+    EXPECT_EQ(outcome.out, c.out) << c.text;
+  }
+}
+
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
        {QStringList{"translate"}, QStringList{"translate", "--style", "kebab", "x"},

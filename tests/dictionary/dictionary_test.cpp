@@ -99,6 +99,8 @@ TEST_F(FixtureDictionary, TranslatesChineseToLowerCaseEnglishWords) {
       {"丞", "cheng", false},
       {"获取𠮷", "get 𠮷", false},
       {"こんにちは用户", "こんにちは user", false},
+      {"获取😀用户", "get 😀 user", false},
+      {"获取café列表", "get café list", false},
       {"", "", false},
       {"，。", "", false},
   };
@@ -142,6 +144,7 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       {"get md5", "获取md5", false},
       {"user, name", "用户名称", true},
       {"获取 user", "获取用户", false},
+      {"get café", "获取café", false},
       {"", "", false},
       {"!?", "", false},
   };

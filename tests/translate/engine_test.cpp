@@ -370,6 +370,29 @@ TEST_F(TranslatorTest, OfflineTranslatesBothWaysWithoutTheService) {
   EXPECT_TRUE(service_.requests().empty());
 }
 
+TEST_F(TranslatorTest, OfflineReadsTheSourceAsTypedWhenItHasIt) {
+  indexPath_ = kIndex;
+  const auto translator = make(settingsFor(Engine::kOffline));
+  const struct {
+    const char* typed;
+    const char* translation;
+  } cases[] = {
+      // A character code page 936 lacks is read, not lost: it stays in place, as "?".
+      {"获取😀用户", "get ? user"},
+      {"获取ＡＢＣ用户", "get ABC user"},
+      {"获取ｕｓｅｒ１２", "get user12"},
+      {"获取café列表", "get café list"},
+      {"ｕｓｅｒ", "user"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome;
+    outcome.ok = translator->Translate(SourceText(Utf8ToGbk(c.typed), c.typed),
+                                       outcome.translation, outcome.errorText, outcome.report);
+    EXPECT_TRUE(outcome.ok) << c.typed;
+    EXPECT_EQ(GbkToUtf8(outcome.translation), c.translation) << c.typed;
+  }
+}
+
 TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {
   std::ifstream in(kIndex, std::ios::binary);
   const std::string index{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
