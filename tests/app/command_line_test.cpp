@@ -218,6 +218,19 @@ TEST_F(QuillmereProcessTest, TheOfflineEngineReadsTheTextAsTyped) {
   }
 }
 
+TEST_F(QuillmereProcessTest, AnErrorStatusIsAFailureThatNamesIt) {
+  ScriptedServer gateway([](const RecordedRequest&) {
+    return httpReply(500, "Content-Type: application/json\r\n", R"({"message":"internal error"})");
+  });
+  const Outcome outcome =
+      run({"translate", "--engine", "service", "--endpoint",
+           QString::fromStdString(gateway.url("/api/trans/vip/translate")), "hello"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find("访问服务器失败"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("HTTP 500"), std::string::npos) << outcome.err;
+}
+
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
        {QStringList{"translate"}, QStringList{"translate", "--style", "kebab", "x"},
