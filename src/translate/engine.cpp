@@ -34,6 +34,13 @@ const Text& serverUnreachableText() {
   return text;
 }
 
+// What a translation is kept under: the text as the engine reads it. The dictionary reads the
+// UTF-8, which tells apart characters that code page 936 writes alike ("?" and "😀").
+std::string cacheKey(Engine engine, const SourceText& source) {
+  if (engine != Engine::kOffline) return source.text;
+  return source.utf8.empty() ? GbkToUtf8(source.text) : source.utf8;
+}
+
 TranslationService serviceOf(const TranslationSettings& settings) {
   return {.endpoint = settings.endpoint,
           .appId = settings.appId,
@@ -185,7 +192,7 @@ bool Translator::State::translateOffline(const SourceText& source, Text& transla
     report.cause = std::move(error);
     return false;
   }
-  cache.keep(Engine::kOffline, source.text, answer->translation);
+  cache.keep(Engine::kOffline, cacheKey(Engine::kOffline, source), answer->translation);
   translation = std::move(answer->translation);
   report.answeredBy = AnsweredBy::kOffline;
   return true;
@@ -233,7 +240,7 @@ bool Translator::State::offlineStandsIn(const SourceText& source, Text& translat
 bool Translator::State::translate(const SourceText& source, Text& translation, Text& errorText,
                                   TranslationReport& report) {
   report = {};
-  if (const Text* kept = cache.find(settings.engine, source.text)) {
+  if (const Text* kept = cache.find(settings.engine, cacheKey(settings.engine, source))) {
     translation = *kept;
     report.answeredBy = AnsweredBy::kCache;
     return true;

@@ -432,6 +432,17 @@ TEST_F(TranslatorTest, OfflineReadsTheSourceAsTypedWhenItHasIt) {
     EXPECT_TRUE(outcome.ok) << c.typed;
     EXPECT_EQ(GbkToUtf8(outcome.translation), c.translation) << c.typed;
   }
+  // Texts that code page 936 writes alike are kept apart.
+  Text translation;
+  Text errorText;
+  TranslationReport report;
+  ASSERT_TRUE(translator->Translate(SourceText(Utf8ToGbk("获取?用户"), "获取?用户"), translation,
+                                    errorText, report));
+  EXPECT_EQ(translation, "get user");
+  ASSERT_TRUE(translator->Translate(SourceText(Utf8ToGbk("获取😀用户"), "获取😀用户"),
+                                    translation, errorText, report));
+  EXPECT_EQ(translation, "get ? user");
+  EXPECT_EQ(report.answeredBy, AnsweredBy::kCache);
 }
 
 TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {
