@@ -56,10 +56,11 @@ class MainWindow : public QWidget {
   void onResultTextChanged();
 
   // Calls the translation routine and tells whoever looks which engine answered and why one
-  // failed: on the result box's tooltip and on standard error.
+  // failed: on the result box's tooltip and on standard error. False, with nothing to show, when
+  // the window was closed while it waited.
   bool translate(const Text& source, Text& translation, Text& errorText);
-  // Shows the error text of a failed translation. It is never copied: what the user had on the
-  // clipboard survives a failure.
+  // Shows the error text of a failed translation, unless the window was closed while it waited.
+  // It is never copied: what the user had on the clipboard survives a failure.
   void showFailure(const Text& errorText);
 
   enum class CacheUse { kCaching, kNonCaching };
@@ -88,6 +89,7 @@ class MainWindow : public QWidget {
 
   TranslateFunction translate_;
   bool showingFailure_ = false;
+  bool closedWhileTranslating_ = false;
 };
 
 }  // namespace quillmere

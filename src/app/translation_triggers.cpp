@@ -17,15 +17,20 @@ Text QueryErrorText(const Text& errorText) {
 }
 
 bool MainWindow::translate(const Text& source, Text& translation, Text& errorText) {
+  const bool shownBefore = isVisible();
   TranslationReport report;
   const bool translated = translate_(source, translation, errorText, report);
   编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
   const std::string logLine = ReportLogLine(report);
   if (!logLine.empty()) std::fputs(logLine.c_str(), stderr);
-  return translated;
+  // Closed while the translation waited: the user no longer wants its answer, which is neither
+  // shown nor copied, whichever engine gave it.
+  closedWhileTranslating_ = shownBefore && !isVisible();
+  return translated && !closedWhileTranslating_;
 }
 
 void MainWindow::showFailure(const Text& errorText) {
+  if (closedWhileTranslating_) return;
   showingFailure_ = true;
   编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
   showingFailure_ = false;
