@@ -3,11 +3,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <xcb/xcb.h>
 
 namespace quillmere {
 namespace {
@@ -73,8 +74,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
       if (noticed_.size() == kMaxNoticed) noticed_.pop_front();
       noticed_.push_back({event});
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { actOnNoticed(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { actOnNoticed(); }, Qt::QueuedConnection);
   }
 
   void beginWait() {
@@ -100,7 +101,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
     if (acted || eventType(event) == XCB_CLIENT_MESSAGE) {
       noticed_.erase(found);
     } else {
-      QMetaObject::invokeMethod(this, [this, event] { forgetUnacted(event); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, event] { forgetUnacted(event); }, Qt::QueuedConnection);
     }
     return acted;
   }
@@ -108,7 +110,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (!event->spontaneous()) return false;
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+      return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     const std::lock_guard lock(mutex_);
     const auto found = std::find_if(noticed_.begin(), noticed_.end(),
@@ -196,7 +199,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
   // to the focus widget of its window; the close request closes the window.
   static void act(const xcb_generic_event_t& event) {
     if (eventType(event) == XCB_CLIENT_MESSAGE) {
-      if (QWindow* window = windowOf(reinterpret_cast<const xcb_client_message_event_t&>(event).window)) {
+      if (QWindow* window =
+              windowOf(reinterpret_cast<const xcb_client_message_event_t&>(event).window)) {
         window->close();
       }
       return;
@@ -268,14 +272,16 @@ X11CloseWatch::~X11CloseWatch() {
 extern "C" {
 
 xcb_generic_event_t* xcb_wait_for_event(xcb_connection_t* connection) {
-  static auto* const next = quillmere::nextDefinition<decltype(xcb_wait_for_event)>("xcb_wait_for_event");
+  static auto* const next =
+      quillmere::nextDefinition<decltype(xcb_wait_for_event)>("xcb_wait_for_event");
   xcb_generic_event_t* event = next(connection);
   quillmere::noticeRead(connection, event);
   return event;
 }
 
 xcb_generic_event_t* xcb_poll_for_event(xcb_connection_t* connection) {
-  static auto* const next = quillmere::nextDefinition<decltype(xcb_poll_for_event)>("xcb_poll_for_event");
+  static auto* const next =
+      quillmere::nextDefinition<decltype(xcb_poll_for_event)>("xcb_poll_for_event");
   xcb_generic_event_t* event = next(connection);
   quillmere::noticeRead(connection, event);
   return event;

@@ -3,7 +3,6 @@
 
 #include "app/main_window.h"
 #include "app/translation_cache.h"
-
 #include "platform/code_page.h"
 #include "settings_fixture.h"
 #include "support/fake_translation_service.h"
@@ -136,7 +135,7 @@ TEST_F(SettingsDialogTest, TheTestButtonTranslatesWithTheValuesInTheDialogNotThe
 // test's exchange waits: the dialog goes at once, which ends that exchange, and is closed for
 // good once the test returns, with nothing reported.
 TEST_F(SettingsDialogTest, ClosingTheDialogDuringTheTestHidesItAtOnceAndClosesItAfterwards) {
-  using Close = void (*)(SettingsDialog& dialog);
+  using Close = void (*)(SettingsDialog & dialog);
   const Close closes[] = {[](SettingsDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
                           [](SettingsDialog& dialog) { dialog.close(); }};
   for (const Close close : closes) {
@@ -198,10 +197,10 @@ TEST_F(SettingsDialogTest, SavingSettingsThatTranslateOtherwiseMakesTheNextNamin
   });
   ClearTranslationCache();
   translator_.setSettings(ResolveSettings(sources_).settings);
-  MainWindow window([this](const Text& source, Text& translation, Text& errorText,
-                           TranslationReport& report) {
-    return translator_.Translate(source, translation, errorText, report);
-  });
+  MainWindow window(
+      [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
+        return translator_.Translate(source, translation, errorText, report);
+      });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.编辑框_欲翻译文本->insertPlainText(QStringLiteral("用户"));

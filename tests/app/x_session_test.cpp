@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +41,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -185,7 +185,8 @@ class XSessionTest : public ::testing::Test {
     window->编辑框_欲翻译文本->setFocus();
   }
 
-  TranslationSettings serviceSettings(const std::string& endpoint, Engine engine = Engine::kService) {
+  TranslationSettings serviceSettings(const std::string& endpoint,
+                                      Engine engine = Engine::kService) {
     return {.engine = engine,
             .endpoint = endpoint,
             .appId = settings::kAppId,
@@ -344,20 +345,22 @@ TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) 
   };
   std::optional<Probe> duringWait;
   {
-    const WhenReady whileWaiting([this] { return service.requests().size() == 1; }, [&] {
-      const int widgetTimersBefore = timed->fired;
-      const int timersBefore = timerFired;
-      xdotoolNow({"key", "b"});
-      std::this_thread::sleep_for(milliseconds(300));
-      QMetaObject::invokeMethod(window.get(), [&, widgetTimersBefore, timersBefore] {
-        duringWait = Probe{timed->fired - widgetTimersBefore, timerFired - timersBefore,
-                           source->readText()};
-        window->repaint();
-        ++paints;
-      });
-      std::this_thread::sleep_for(milliseconds(100));
-      gate.open();
-    });
+    const WhenReady whileWaiting(
+        [this] { return service.requests().size() == 1; },
+        [&] {
+          const int widgetTimersBefore = timed->fired;
+          const int timersBefore = timerFired;
+          xdotoolNow({"key", "b"});
+          std::this_thread::sleep_for(milliseconds(300));
+          QMetaObject::invokeMethod(window.get(), [&, widgetTimersBefore, timersBefore] {
+            duringWait = Probe{timed->fired - widgetTimersBefore, timerFired - timersBefore,
+                               source->readText()};
+            window->repaint();
+            ++paints;
+          });
+          std::this_thread::sleep_for(milliseconds(100));
+          gate.open();
+        });
     ASSERT_TRUE(xdotool({"key", "a"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source->readText() == "ab"; }, 20000));
   }
@@ -428,8 +431,8 @@ class Xvfb {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-screen", "0",
-                                          "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                          "0",    "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

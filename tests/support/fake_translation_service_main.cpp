@@ -38,12 +38,12 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // It runs for as long as the user likes: no record of the requests is kept.
-  service.answerWith([&service, delay](
-                         const quillmere::test::FakeTranslationService::Request& request) {
-    service.forgetRequests();
-    std::this_thread::sleep_for(delay);
-    return quillmere::test::FakeTranslationService::dictionaryAnswer(request);
-  });
+  service.answerWith(
+      [&service, delay](const quillmere::test::FakeTranslationService::Request& request) {
+        service.forgetRequests();
+        std::this_thread::sleep_for(delay);
+        return quillmere::test::FakeTranslationService::dictionaryAnswer(request);
+      });
   std::printf("%s\n", endpoint.c_str());
   std::fflush(stdout);
 
