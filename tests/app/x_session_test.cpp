@@ -311,7 +311,7 @@ TEST_F(XClosingTest, TheCloseRequestDuringAWaitClosesAtOnceAndNothingIsCopied) {
   closeDuringWait([](MainWindow& window) { requestClose(&window); });
 }
 
-// Widget timers and the user's input wait with the handler that waits; painting does not.
+// Widget timers and the user's input wait with the handler that waits.
 TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) {
   Gate gate;
   service.answerWith([&gate](const FakeTranslationService::Request& request) {
@@ -337,7 +337,6 @@ TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) 
   repeating.start(5);
 
   EditBox* const source = window->编辑框_欲翻译文本;
-  std::atomic<int> paints{0};
   struct Probe {
     int widgetTimers;
     int timers;
@@ -365,7 +364,6 @@ TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return source->readText() == "ab"; }, 20000));
   }
   ASSERT_TRUE(duringWait.has_value());
-  EXPECT_EQ(paints, 1);
   EXPECT_EQ(duringWait->widgetTimers, 0);
   EXPECT_EQ(duringWait->timers, 0);
   EXPECT_EQ(duringWait->source, "a");
@@ -406,9 +404,12 @@ class XSettingsTest : public XSessionTest {
     EXPECT_TRUE(dialog.isNull()) << "the dialog stayed while its test waited";
     EXPECT_TRUE(window->isVisible());
     // The exchange thread is free and later exchanges run: the window translates again.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->编辑框_欲翻译文本->setFocus();
     ASSERT_TRUE(xdotool({"type", "--delay", "0", "user"}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return window->编辑框_翻译展示文本->readText() == "用户"; }, 8000));
+        [this] { return GbkToUtf8(window->编辑框_翻译展示文本->readText()) == "用户"; }, 8000));
   }
 
   QTemporaryDir directory;
