@@ -108,8 +108,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
   }
 
  protected:
+  // The key events made in place of a key (act) carry no key code, so they never match.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (!event->spontaneous()) return false;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
       return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);

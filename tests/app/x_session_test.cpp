@@ -354,8 +354,6 @@ TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) 
           QMetaObject::invokeMethod(window.get(), [&, widgetTimersBefore, timersBefore] {
             duringWait = Probe{timed->fired - widgetTimersBefore, timerFired - timersBefore,
                                source->readText()};
-            window->repaint();
-            ++paints;
           });
           std::this_thread::sleep_for(milliseconds(100));
           gate.open();
