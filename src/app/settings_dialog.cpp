@@ -201,6 +201,7 @@ void SettingsDialog::runTest() {
   // The test is of the service's settings: the dictionary does not answer for it.
   if (settings.engine == Engine::kAuto) settings.engine = Engine::kService;
   testing_ = true;
+  closedDuringTest_ = false;
   testButton->setEnabled(false);
   buttons->setEnabled(false);
   message->setText(QStringLiteral("正在测试……"));
