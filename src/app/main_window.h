@@ -42,6 +42,10 @@ class MainWindow : public QWidget {
   // label, or with Ctrl+,.
   void settingsRequested();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void setUpFrame();
   void setUpControls();
@@ -57,9 +61,9 @@ class MainWindow : public QWidget {
 
   // Calls the translation routine and tells whoever looks which engine answered and why one
   // failed: on the result box's tooltip and on standard error. False, with nothing to show, when
-  // the window was closed while it waited.
+  // the window was closed before or while it waited.
   bool translate(const Text& source, Text& translation, Text& errorText);
-  // Shows the error text of a failed translation, unless the window was closed while it waited.
+  // Shows the error text of a failed translation, unless the window was closed meanwhile.
   // It is never copied: what the user had on the clipboard survives a failure.
   void showFailure(const Text& errorText);
 
@@ -89,7 +93,8 @@ class MainWindow : public QWidget {
 
   TranslateFunction translate_;
   bool showingFailure_ = false;
-  bool closedWhileTranslating_ = false;
+  bool closed_ = false;          // by the user, until shown again
+  bool answerUnwanted_ = false;  // the last translation's, as the window was closed
 };
 
 }  // namespace quillmere

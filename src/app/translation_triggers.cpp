@@ -17,7 +17,9 @@ Text QueryErrorText(const Text& errorText) {
 }
 
 bool MainWindow::translate(const Text& source, Text& translation, Text& errorText) {
-  const bool shownBefore = isVisible();
+  // Input that was still queued when the user closed the window translates nothing.
+  answerUnwanted_ = closed_;
+  if (answerUnwanted_) return false;
   TranslationReport report;
   const bool translated = translate_(source, translation, errorText, report);
   编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
@@ -25,12 +27,12 @@ bool MainWindow::translate(const Text& source, Text& translation, Text& errorTex
   if (!logLine.empty()) std::fputs(logLine.c_str(), stderr);
   // Closed while the translation waited: the user no longer wants its answer, which is neither
   // shown nor copied, whichever engine gave it.
-  closedWhileTranslating_ = shownBefore && !isVisible();
-  return translated && !closedWhileTranslating_;
+  answerUnwanted_ = closed_;
+  return translated && !answerUnwanted_;
 }
 
 void MainWindow::showFailure(const Text& errorText) {
-  if (closedWhileTranslating_) return;
+  if (answerUnwanted_) return;
   showingFailure_ = true;
   编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
   showingFailure_ = false;
