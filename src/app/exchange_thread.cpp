@@ -111,15 +111,16 @@ ExchangeRunner ExchangeThread::runner() {
 }
 
 void ExchangeThread::waitOnGuiThread(Completion& completion) {
-  const WaitingEvents waiting;
   QEventLoop loop;
   const ClosingEndsWait closing(windowWaitingFor(), loop);
+  // Acts at once on a close key or close request that came before the wait began.
+  const WaitingEvents waiting;
   {
     const std::lock_guard lock(mutex_);
     if (completion.done) return;
     completion.loop = &loop;
   }
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!closing.closed()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   const std::lock_guard lock(mutex_);
   completion.loop = nullptr;
   if (completion.done) return;

@@ -70,9 +70,9 @@ bool xdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "xdotool");
   std::atomic<int> outcome{-1};
   std::thread runner([&] { outcome = runProgram(arguments) ? 1 : 0; });
-  QTest::qWaitFor([&outcome] { return outcome.load() >= 0; }, 60000);
+  const bool ended = QTest::qWaitFor([&outcome] { return outcome.load() >= 0; }, 60000);
   runner.join();
-  return outcome.load() == 1;
+  return ended && outcome.load() == 1;
 }
 
 // xdotool from the calling thread, which is not the GUI thread.
@@ -380,7 +380,7 @@ class XSettingsTest : public XSessionTest {
   // the silent server as the service to test.
   SettingsDialog* openDialog(const std::string& endpoint) {
     SettingsSources sources;
-    sources.filePath = QStringLiteral("%1/quillmere.conf").arg(directory.path()).toStdString();
+    sources.filePath = directory.filePath(QStringLiteral("quillmere.conf"));
     sources.compiledIn = serviceSettings(endpoint, Engine::kAuto);
     auto* dialog = new SettingsDialog(sources, *translator, exchanges.runner(), window.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
