@@ -138,7 +138,7 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
         xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name),
                               nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
   // The key codes whose unshifted symbol is Esc or q.
