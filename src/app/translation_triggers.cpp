@@ -21,15 +21,22 @@ SourceText MainWindow::readSource() const {
 }
 
 bool MainWindow::translate(const SourceText& source, Text& translation, Text& errorText) {
+  // Input that was still queued when the user closed the window translates nothing.
+  answerUnwanted_ = closed_;
+  if (answerUnwanted_) return false;
   TranslationReport report;
   const bool translated = translate_(source, translation, errorText, report);
   编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
   const std::string logLine = ReportLogLine(report);
   if (!logLine.empty()) std::fputs(logLine.c_str(), stderr);
-  return translated;
+  // Closed while the translation waited: the user no longer wants its answer, which is neither
+  // shown nor copied, whichever engine gave it.
+  answerUnwanted_ = closed_;
+  return translated && !answerUnwanted_;
 }
 
 void MainWindow::showFailure(const Text& errorText) {
+  if (answerUnwanted_) return;
   showingFailure_ = true;
   编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
   showingFailure_ = false;

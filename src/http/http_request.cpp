@@ -355,6 +355,10 @@ Bytes HttpRequest(const HttpRequestArguments& arguments) {
 
 void AbortExchanges() { AbortAllExchanges(); }
 
+void CancelExchanges() { CancelExchangesInProgress(); }
+
+bool LatestExchangeCancelled() { return ExchangesAborted(); }
+
 // A connection made with CURLOPT_CONNECT_ONLY is never handed to a later transfer (libcurl 7.88
 // closes it once another transfer looks for one to reuse), so the connection is warmed by a HEAD
 // of the URL itself, which leaves it kept alive in the shared pool. It is verified as the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "translate/engine.h"
 
+#include "http/http_request.h"
 #include "platform/code_page.h"
 #include "translate/answer_cache.h"
 #include "translate/offline_engine.h"
@@ -56,7 +57,7 @@ enum class ServiceOutcome {
   kRefused,      // an answer with an error code
   kUnreachable,  // no answer the service could have given: no connection, a time-out, a body
                  // that is not its JSON
-  kNotSent,      // the runner ended without running the exchange
+  kCancelled,    // the user gave up waiting: the exchange was ended, or never ran
 };
 
 struct ServiceAnswer {
@@ -132,20 +133,22 @@ ServiceAnswer Translator::State::askService(const Text& source, TranslationRepor
   ServiceAnswer answer{.translation = unassigned()};
   bool exchanged = false;
   bool translated = false;
+  bool cancelled = false;
   const TranslationService service = serviceOf(settings);
   const auto exchange = [&] {
     exchanged = true;
     translated = TranslateText(source, answer.translation, answer.errorText, service, &report);
+    cancelled = !translated && LatestExchangeCancelled();
   };
   if (runner) {
     runner(exchange);
   } else {
     exchange();
   }
-  if (!exchanged) {
-    answer.outcome = ServiceOutcome::kNotSent;
+  if (!exchanged || cancelled) {
+    answer.outcome = ServiceOutcome::kCancelled;
     answer.errorText = serverUnreachableText();
-    report.cause = "the exchange with the service did not run";
+    report.cause = exchanged ? "cancelled" : "the exchange with the service did not run";
   } else if (translated) {
     answer.outcome =
         answer.translation == unassigned() ? ServiceOutcome::kNothing : ServiceOutcome::kTranslated;
@@ -173,9 +176,12 @@ bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn sta
       return true;
     case ServiceOutcome::kNothing:
       return true;
+    case ServiceOutcome::kCancelled:
+      // Nobody waits for this answer any longer: the dictionary does not stand in for it.
+      errorText = std::move(answer.errorText);
+      return false;
     case ServiceOutcome::kRefused:
     case ServiceOutcome::kUnreachable:
-    case ServiceOutcome::kNotSent:
       break;
   }
   if (standIn == StandIn::kOffline && offlineStandsIn(source, translation, report)) return true;
@@ -213,7 +219,7 @@ bool Translator::State::translateAuto(const SourceText& source, Text& translatio
   if (answer.outcome == ServiceOutcome::kUnreachable) {
     serviceRetryAt = clock() + kServiceRetryDelay;
     unreachableCause = report.cause;
-  } else {
+  } else if (answer.outcome != ServiceOutcome::kCancelled) {
     serviceRetryAt.reset();
   }
   return deliver(std::move(answer), Engine::kAuto, StandIn::kOffline, source, translation,

@@ -4,6 +4,7 @@
 #include "translate/engine.h"
 
 #include "dictionary/dictionary.h"
+#include "http/http_request.h"
 #include "platform/code_page.h"
 #include "support/fake_translation_service.h"
 #include "support/scripted_server.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -141,19 +143,49 @@ TEST_F(TranslatorTest, ARunnerOnAnotherThreadCarriesTheExchange) {
   EXPECT_EQ(outcome.translation, Utf8ToGbk("用户"));
 }
 
-TEST_F(TranslatorTest, AnExchangeTheRunnerDidNotRunIsAFailureButNoReasonToPause) {
+// Nobody waits for an exchange that the runner did not run or that was cancelled: no engine
+// stands in for it, even under `auto` with a dictionary that knows the text, and the service is
+// not taken for unreachable.
+TEST_F(TranslatorTest, AnExchangeNotRunOrCancelledFailsWithNoStandInAndNoPause) {
+  indexPath_ = kIndex;
+  const Text known = "user";
+  ASSERT_TRUE(dictionaryReading(known).complete);
   int calls = 0;
-  Translator translator(settingsFor(Engine::kAuto),
-                        [&calls](const std::function<void()>&) { ++calls; });
+  Translator notRun(settingsFor(Engine::kAuto),
+                    [&calls](const std::function<void()>&) { ++calls; });
   for (int i = 0; i < 2; ++i) {
-    const Outcome outcome = translate(translator, "user");
+    const Outcome outcome = translate(notRun, known);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.translation, "unassigned");
     EXPECT_EQ(outcome.errorText, Utf8ToGbk("访问服务器失败"));
+    EXPECT_EQ(outcome.report.answeredBy, AnsweredBy::kNone);
     EXPECT_FALSE(outcome.report.cause.empty());
   }
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(service_.requests().empty());
+
+  std::atomic<int> served{0};
+  test::ScriptedServer server([&served](const test::RecordedRequest&) {
+    if (++served == 1) return test::ScriptedReply{.answer = false};
+    return test::httpReply(200, "Content-Type: application/json\r\n",
+                           FakeTranslationService::successAnswer("en", "zh", {{"user", "用户"}}));
+  });
+  const auto translator = make(settingsFor(Engine::kAuto, server.url("/api/trans/vip/translate")));
+  std::thread user([&server] {
+    while (server.requests().empty()) std::this_thread::sleep_for(1ms);
+    CancelExchanges();
+  });
+  const Outcome cancelled = translate(*translator, known);
+  user.join();
+  EXPECT_FALSE(cancelled.ok);
+  EXPECT_EQ(cancelled.translation, "unassigned");
+  EXPECT_EQ(cancelled.errorText, Utf8ToGbk("访问服务器失败"));
+  EXPECT_EQ(cancelled.report.answeredBy, AnsweredBy::kNone);
+  EXPECT_EQ(cancelled.report.cause, "cancelled");
+  const Outcome next = translate(*translator, known);
+  EXPECT_TRUE(next.ok);
+  EXPECT_EQ(next.report.answeredBy, AnsweredBy::kService);
+  EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(TranslatorTest, ARetypedTextIsAnsweredFromWhatWasKept) {
