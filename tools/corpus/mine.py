@@ -21,6 +21,7 @@ from collections import Counter
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import langs  # noqa: E402
 import licence  # noqa: E402
+import reserved as reserved_repos  # noqa: E402
 from words import HAN, clean_comment, mostly_chinese  # noqa: E402
 
 MAX_FILE = 400_000
@@ -332,24 +333,6 @@ def mine_repo(gitdir, repo):
     return result
 
 
-def reserved_set(path):
-    names = set()
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line and not line.startswith('#'):
-                names.add(line.lower())
-    return names
-
-
-def is_reserved(repo, reserved):
-    low = repo.lower()
-    if low in reserved:
-        return True
-    base = low.split('/', 1)[1]
-    return any(base == r.split('/', 1)[1] for r in reserved if len(r.split('/', 1)[1]) > 4)
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--mirrors', default='/work/.mirror')
@@ -360,7 +343,7 @@ def main():
     ap.add_argument('repos', nargs='*')
     args = ap.parse_args()
     os.makedirs(args.cache, exist_ok=True)
-    reserved = reserved_set(args.reserved)
+    reserved = reserved_repos.load(args.reserved)
     repos = args.repos or sorted(d.replace('+', '/', 1) for d in os.listdir(args.mirrors)
                                  if '+' in d and not d.endswith(('.part', '.tar')))
     if args.reverse:
@@ -381,8 +364,9 @@ def main():
 
 
 def mine_one(args, repo, reserved, out):
-    if is_reserved(repo, reserved):
-        result = {'repo': repo, 'commit': '', 'licence': '', 'skip': 'reserved for outside checks'}
+    why = reserved_repos.reason(repo, reserved)
+    if why:
+        result = {'repo': repo, 'commit': '', 'licence': '', 'skip': why}
     else:
         gitdir = gitdir_of(args.mirrors, repo)
         if gitdir is None:
