@@ -93,6 +93,11 @@ def read_blobs(gitdir, shas):
 
 
 def decode(data):
+    if data[:2] in (b'\xff\xfe', b'\xfe\xff'):
+        try:
+            return data.decode('utf-16')
+        except UnicodeDecodeError:
+            return None
     if b'\0' in data[:8000]:
         return None
     for enc in ('utf-8', 'gb18030'):
@@ -123,6 +128,15 @@ def detect_licence(gitdir):
         spdx = licence.from_metadata(n, text)
         if spdx:
             found.append(spdx)
+    if not found and not lic_files:
+        for n in names:
+            if n.lower() in ('readme.md', 'readme', 'readme.rst', 'readme.txt', 'readme_cn.md', 'readme.zh-cn.md'):
+                try:
+                    spdx = licence.from_readme(decode(git(gitdir, 'show', 'HEAD:' + n)) or '')
+                except subprocess.CalledProcessError:
+                    continue
+                if spdx:
+                    return spdx + ' (stated in README)', None
     if not found:
         return None, 'no licence file' if not lic_files else 'licence not recognised'
     allowed = [f for f in found if f in licence.ALLOWED]
