@@ -7,6 +7,10 @@ RELATED_OWNERS = {'vnpy', 'pure-admin', 'xiaoxian521', 'go-admin-team', 'flipped
                   'linlinjava', 'carguo'}
 
 
+# Reserved names too common to tell a copy by: for these only the owner tells.
+GENERIC_NAMES = {'framework', 'game', 'examples', 'mcu', 'x'}
+
+
 def load(path):
     names = set()
     with open(path) as f:
@@ -27,6 +31,6 @@ def reason(repo, reserved):
         return 'related to a repository reserved for outside checks'
     for r in reserved:
         rbase = r.split('/', 1)[1]
-        if len(rbase) > 4 and (base == rbase or base.startswith(rbase + '-') or base.endswith('-' + rbase)):
+        if rbase not in GENERIC_NAMES and len(rbase) > 4 and (base == rbase or base.startswith(rbase + '-') or base.endswith('-' + rbase)):
             return 'fork or copy of a repository reserved for outside checks'
     return None
