@@ -152,7 +152,7 @@ endforeach endwhile
 '''.split())
 
 TYPE_FIRST = {'java', 'c', 'cpp', 'csharp', 'objc', 'dart', 'groovy', 'php', 'solidity',
-              'verilog', 'arkts_'}
+              'verilog'}
 
 _ID = r'[A-Za-z_\$][\w\$]*'
 _TYPE_KW = re.compile(
@@ -209,7 +209,7 @@ def _ok(name):
 def parse_decl(line, lang):
     """The identifier that this line of code declares, with its kind, or None."""
     s = line.strip()
-    if not s or s[0] in '})]<' and not s.startswith('}') or len(s) > 400:
+    if not s or s[0] in ')]<' or len(s) > 400:
         return None
     s = s.lstrip('}').strip()
     s = _LEAD_ANNOT.sub('', s)
@@ -290,8 +290,6 @@ def parse_decl(line, lang):
         m = _ASSIGN.match(s)
         if m and _ok(m.group(1)):
             return m.group(1), 'assign'
-        if lang in ('javascript', 'dart'):
-            pass
         return None
     m = _VAR_KW.search(s)
     if m and _ok(m.group(1)):

@@ -76,8 +76,7 @@ def from_metadata(name, text):
             return _SPDX_ALIASES.get(str(lic).strip().lower()) if lic else None
     except (ValueError, AttributeError):
         return None
-    if low in ('cargo.toml', 'pyproject.toml', 'setup.cfg', 'setup.py', 'pubspec.yaml', 'pom.xml',
-               'build.gradle', '*.podspec'):
+    if low in ('cargo.toml', 'pyproject.toml', 'setup.cfg', 'setup.py', 'pom.xml'):
         m = re.search(r'''licen[sc]e\s*[=:]\s*\{?\s*(?:text\s*=\s*)?["']?([\w .,\-]+?)["'}\n]''', text, re.I)
         if not m:
             m = re.search(r'<license>\s*<name>([^<]+)</name>', text)

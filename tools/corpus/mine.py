@@ -16,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import threading
 from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -71,7 +72,6 @@ def read_blobs(gitdir, shas):
         return
     proc = subprocess.Popen(['git', '--git-dir', gitdir, 'cat-file', '--batch'],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    import threading
 
     def feed():
         try:
@@ -206,10 +206,8 @@ def mine_file(text, lang, add_pair, idents):
             groups.append((start, end, raw))
     for start, end, raw in groups:
         i = end + 1
-        skipped = []
         depth = 0
-        while i < n and len(skipped) < 8 and (depth > 0 or is_annotation(code_lines[i])):
-            skipped.append(code_lines[i])
+        while i < n and i - end <= 8 and (depth > 0 or is_annotation(code_lines[i])):
             depth += code_lines[i].count('(') - code_lines[i].count(')')
             i += 1
         d = decl_at(i)
