@@ -65,6 +65,10 @@ TEST_F(FixtureDictionary, SegmentsByTheMostProbableWords) {
       {"群组成员", {"群组", "成员"}},
       // A glossary word that general text never has is still taken whole.
       {"文件不存在", {"文", "件", "不存在"}},
+      // 视频会 only begins the entry 视频会议: a word is a whole entry, not a prefix of one.
+      {"视频会话", {"视频", "会话"}},
+      // 主键 + 值 and 主 + 键值 cost the same: the longer word comes first.
+      {"主键值", {"主键", "值"}},
       {"𠮷", {"𠮷"}},
       {"", {}},
   };
@@ -84,6 +88,8 @@ TEST_F(FixtureDictionary, TranslatesChineseToLowerCaseEnglishWords) {
       {"队列", "queue", true},
       {"用户，名称。", "user name", true},
       {"周", "week", true},
+      {"视频会话", "video session", true},
+      {"主键值", "primary key value", true},
       // A verb that follows a word naming something takes its noun form.
       {"连接数据库", "connect database", true},
       {"数据库连接", "database connection", true},
