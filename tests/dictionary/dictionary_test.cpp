@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+
 namespace quillmere {
 namespace {
 
@@ -69,6 +74,8 @@ TEST_F(FixtureDictionary, SegmentsByTheMostProbableWords) {
       {"视频会话", {"视频", "会话"}},
       // 主键 + 值 and 主 + 键值 cost the same: the longer word comes first.
       {"主键值", {"主键", "值"}},
+      // Long words are looked for whole too.
+      {"获取应用程序接口", {"获取", "应用程序接口"}},
       {"𠮷", {"𠮷"}},
       {"", {}},
   };
@@ -146,6 +153,8 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       {"get foo bar", "获取foo bar", false},
       {"user2", "用户2", true},
       {"get md5", "获取md5", false},
+      // A word that only begins a known one ("database") is not that word.
+      {"get data", "获取data", false},
       {"user, name", "用户名称", true},
       {"获取 user", "获取用户", false},
       {"", "", false},
@@ -155,6 +164,28 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
     const DictionaryTranslation translation = dictionary_->EnglishToChinese(c.source);
     EXPECT_EQ(translation.text, c.text) << c.source;
     EXPECT_EQ(translation.complete, c.complete) << c.source;
+  }
+}
+
+// Lookups go through each table's directory of groups first: every key must still be found,
+// whichever group it falls in, first and last included, and no text that only begins a key.
+TEST_F(FixtureDictionary, FindsEveryKeyAndNoTextThatOnlyBeginsOne) {
+  for (const MappedIndex::Table table :
+       {MappedIndex::Table::kChinese, MappedIndex::Table::kEnglish}) {
+    const MappedIndex::Range all = index_->all(table);
+    ASSERT_GT(all.end, 20u);
+    std::set<std::string_view> keys;
+    for (std::uint32_t i = all.begin; i < all.end; ++i) {
+      keys.insert(index_->key(index_->entry(table, i)));
+    }
+    for (const std::string_view key : keys) {
+      const std::optional<index::Entry> found = index_->find(table, key);
+      EXPECT_TRUE(found && index_->key(*found) == key) << key;
+      for (std::size_t length = 1; length < key.size(); ++length) {
+        const std::string_view head = key.substr(0, length);
+        if (!keys.contains(head)) EXPECT_FALSE(index_->find(table, head)) << head;
+      }
+    }
   }
 }
 

@@ -55,6 +55,7 @@ IndexSources FixtureSources() {
 鍵值 键值 [jian4 zhi2] /key value/
 主 主 [zhu3] /main/owner; master/
 值 值 [zhi2] /value/(to be) worth/
+應用程序接口 应用程序接口 [ying4 yong4 cheng2 xu4 jie1 kou3] /application programming interface/
 )",
       .glossary =
           "# fixture glossary\n"
