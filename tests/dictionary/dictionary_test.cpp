@@ -149,6 +149,9 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // "X of Y" names Y's X.
       {"name of user", "用户名称", true},
       {"name of the current user", "当前用户名称", true},
+      // An "of" at either end links nothing and stays as it was.
+      {"list of", "列表of", false},
+      {"of user", "of用户", false},
       // Unknown words stay as they were, numbers too; two of them keep their gap.
       {"get foo bar", "获取foo bar", false},
       {"user2", "用户2", true},
