@@ -16,7 +16,7 @@ namespace quillmere {
 struct CommandLine {
   enum class Action { kWindow, kTranslate, kHelp, kVersion, kUsageError };
   Action action = Action::kWindow;
-  SettingsValues options{};  // --engine, --endpoint, --app-id, --secret-key, checked
+  SettingsValues options{};  // --engine, --endpoint, --app-id, --secret-key, --index, checked
   std::optional<NamingStyle> style{};
   QString text{};       // for kTranslate: the words of TEXT joined by spaces
   std::string error{};  // for kUsageError: what is wrong, without repeating any argument

@@ -57,7 +57,8 @@ class MainWindow : public QWidget {
 
   // Calls the translation routine and tells whoever looks which engine answered and why one
   // failed: on the result box's tooltip and on standard error.
-  bool translate(const Text& source, Text& translation, Text& errorText);
+  bool translate(const SourceText& source, Text& translation, Text& errorText);
+  SourceText readSource() const;
   // Shows the error text of a failed translation. It is never copied: what the user had on the
   // clipboard survives a failure.
   void showFailure(const Text& errorText);

@@ -16,7 +16,11 @@ Text QueryErrorText(const Text& errorText) {
   return kOpening + errorText + kClosing;
 }
 
-bool MainWindow::translate(const Text& source, Text& translation, Text& errorText) {
+SourceText MainWindow::readSource() const {
+  return {编辑框_欲翻译文本->readText(), 编辑框_欲翻译文本->toPlainText().toStdString()};
+}
+
+bool MainWindow::translate(const SourceText& source, Text& translation, Text& errorText) {
   TranslationReport report;
   const bool translated = translate_(source, translation, errorText, report);
   编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
@@ -32,10 +36,9 @@ void MainWindow::showFailure(const Text& errorText) {
 }
 
 void MainWindow::translateAndShow(CacheUse form) {
-  const Text source = 编辑框_欲翻译文本->readText();
   Text translation;
   Text errorText;
-  if (!translate(source, translation, errorText)) {
+  if (!translate(readSource(), translation, errorText)) {
     showFailure(errorText);
     return;
   }

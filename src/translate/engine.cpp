@@ -34,6 +34,13 @@ const Text& serverUnreachableText() {
   return text;
 }
 
+// What a translation is kept under: the text as the engine reads it. The dictionary reads the
+// UTF-8, which tells apart characters that code page 936 writes alike ("?" and "😀").
+std::string cacheKey(Engine engine, const SourceText& source) {
+  if (engine != Engine::kOffline) return source.text;
+  return source.utf8.empty() ? GbkToUtf8(source.text) : source.utf8;
+}
+
 TranslationService serviceOf(const TranslationSettings& settings) {
   return {.endpoint = settings.endpoint,
           .appId = settings.appId,
@@ -103,20 +110,21 @@ struct Translator::State {
     unreachableCause.clear();
   }
 
-  bool translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
-  bool translateByService(const Text& source, Text& translation, Text& errorText,
+  bool translate(const SourceText& source, Text& translation, Text& errorText,
+                 TranslationReport& report);
+  bool translateByService(const SourceText& source, Text& translation, Text& errorText,
                           TranslationReport& report);
-  bool translateOffline(const Text& source, Text& translation, Text& errorText,
+  bool translateOffline(const SourceText& source, Text& translation, Text& errorText,
                         TranslationReport& report);
-  bool translateAuto(const Text& source, Text& translation, Text& errorText,
+  bool translateAuto(const SourceText& source, Text& translation, Text& errorText,
                      TranslationReport& report);
   ServiceAnswer askService(const Text& source, TranslationReport& report);
   // Hands the service's answer on as TranslateText would, keeping a translation under `engine`;
   // with the offline stand-in, the dictionary answers for a failure when it knows the text.
   enum class StandIn { kNone, kOffline };
-  bool deliver(ServiceAnswer answer, Engine engine, StandIn standIn, const Text& source,
+  bool deliver(ServiceAnswer answer, Engine engine, StandIn standIn, const SourceText& source,
                Text& translation, Text& errorText, TranslationReport& report);
-  bool offlineStandsIn(const Text& source, Text& translation, TranslationReport& report);
+  bool offlineStandsIn(const SourceText& source, Text& translation, TranslationReport& report);
   bool serviceResting() const { return serviceRetryAt && clock() < *serviceRetryAt; }
 };
 
@@ -149,18 +157,18 @@ ServiceAnswer Translator::State::askService(const Text& source, TranslationRepor
   return answer;
 }
 
-bool Translator::State::translateByService(const Text& source, Text& translation, Text& errorText,
-                                           TranslationReport& report) {
+bool Translator::State::translateByService(const SourceText& source, Text& translation,
+                                           Text& errorText, TranslationReport& report) {
   return deliver(askService(source, report), Engine::kService, StandIn::kNone, source, translation,
                  errorText, report);
 }
 
 bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn standIn,
-                                const Text& source, Text& translation, Text& errorText,
+                                const SourceText& source, Text& translation, Text& errorText,
                                 TranslationReport& report) {
   switch (answer.outcome) {
     case ServiceOutcome::kTranslated:
-      cache.keep(engine, source, answer.translation);
+      cache.keep(engine, source.text, answer.translation);
       translation = std::move(answer.translation);
       return true;
     case ServiceOutcome::kNothing:
@@ -175,8 +183,8 @@ bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn sta
   return false;
 }
 
-bool Translator::State::translateOffline(const Text& source, Text& translation, Text& errorText,
-                                         TranslationReport& report) {
+bool Translator::State::translateOffline(const SourceText& source, Text& translation,
+                                         Text& errorText, TranslationReport& report) {
   std::string error;
   std::optional<OfflineEngine::Answer> answer = offline->translate(source, error);
   if (!answer) {
@@ -184,7 +192,7 @@ bool Translator::State::translateOffline(const Text& source, Text& translation, 
     report.cause = std::move(error);
     return false;
   }
-  cache.keep(Engine::kOffline, source, answer->translation);
+  cache.keep(Engine::kOffline, cacheKey(Engine::kOffline, source), answer->translation);
   translation = std::move(answer->translation);
   report.answeredBy = AnsweredBy::kOffline;
   return true;
@@ -193,7 +201,7 @@ bool Translator::State::translateOffline(const Text& source, Text& translation, 
 // The service first; the dictionary in its place when the service gives no translation and the
 // dictionary knows every word. Only the service's translations are kept: a text the dictionary
 // answered while the service was away goes to the service again once it is back.
-bool Translator::State::translateAuto(const Text& source, Text& translation, Text& errorText,
+bool Translator::State::translateAuto(const SourceText& source, Text& translation, Text& errorText,
                                       TranslationReport& report) {
   if (serviceResting()) {
     report.cause = unreachableCause;
@@ -214,7 +222,7 @@ bool Translator::State::translateAuto(const Text& source, Text& translation, Tex
 
 // Answers for the service when the dictionary knows every word of `source`; the report keeps
 // the service's cause, with the dictionary's own trouble added when it could not be opened.
-bool Translator::State::offlineStandsIn(const Text& source, Text& translation,
+bool Translator::State::offlineStandsIn(const SourceText& source, Text& translation,
                                         TranslationReport& report) {
   std::string error;
   std::optional<OfflineEngine::Answer> answer = offline->translate(source, error);
@@ -229,10 +237,10 @@ bool Translator::State::offlineStandsIn(const Text& source, Text& translation,
   return true;
 }
 
-bool Translator::State::translate(const Text& source, Text& translation, Text& errorText,
+bool Translator::State::translate(const SourceText& source, Text& translation, Text& errorText,
                                   TranslationReport& report) {
   report = {};
-  if (const Text* kept = cache.find(settings.engine, source)) {
+  if (const Text* kept = cache.find(settings.engine, cacheKey(settings.engine, source))) {
     translation = *kept;
     report.answeredBy = AnsweredBy::kCache;
     return true;
@@ -256,7 +264,7 @@ Translator::Translator(TranslationSettings settings, ExchangeRunner runner, Cloc
 
 Translator::~Translator() = default;
 
-bool Translator::Translate(const Text& source, Text& translation, Text& errorText,
+bool Translator::Translate(const SourceText& source, Text& translation, Text& errorText,
                            TranslationReport& report) {
   return state_->translate(source, translation, errorText, report);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/text.h"
+#include "translate/source_text.h"
 #include "translate/translation_report.h"
 
 #include <chrono>
@@ -59,7 +60,8 @@ class Translator {
 
   // As TranslateText: true with `translation` set, true with nothing assigned for the service's
   // answer without a result, false with `errorText` set.
-  bool Translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
+  bool Translate(const SourceText& source, Text& translation, Text& errorText,
+                 TranslationReport& report);
 
   const TranslationSettings& settings() const;
   // Takes effect for the next translation; forgets every kept answer, reopens the dictionary
