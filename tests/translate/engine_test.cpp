@@ -491,7 +491,8 @@ TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {
   };
   for (const auto& c : cases) {
     indexPath_ = c.path;
-    const std::string cause = "dictionary index " + c.path + " " + c.reason;
+    const std::string cause =
+        "dictionary index " + std::filesystem::weakly_canonical(c.path).string() + " " + c.reason;
     const auto offline = make(settingsFor(Engine::kOffline));
     for (int i = 0; i < 2; ++i) {
       const Outcome outcome = translate(*offline, Utf8ToGbk("获取用户名"));
