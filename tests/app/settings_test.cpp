@@ -457,6 +457,17 @@ TEST_F(SettingsFileTest, ALinkedFileIsSavedThroughToItsTarget) {
             (SettingsValues{.engine = "offline", .appId = "new-id"}));
 }
 
+TEST_F(SettingsFileTest, ALinkToAFileNotYetThereIsSavedThroughToWhereItPoints) {
+  const QString target = folder_.filePath("dotfiles/quillmere.conf");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).absolutePath()));
+  ASSERT_TRUE(QFile::link("../dotfiles/quillmere.conf", path_));
+  std::string problem;
+  ASSERT_TRUE(WriteSettingsFile(path_, {{Setting::kAppId, "new-id"}}, problem)) << problem;
+  EXPECT_TRUE(QFileInfo(path_).isSymLink());
+  EXPECT_EQ(FileMode(target), 0600);
+  EXPECT_EQ(ReadSettingsFile(target).values, (SettingsValues{.appId = "new-id"}));
+}
+
 // Files that QSettings wrote read as it reads them, and files this writes read the same in it.
 TEST_F(SettingsFileTest, ValuesReadAndWriteAsQSettingsDoes) {
   const char* const values[] = {"plain",  "a,b", "a;b",   "a\"b",  "a\\b",      " lead",

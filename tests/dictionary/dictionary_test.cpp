@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+
 namespace quillmere {
 namespace {
 
@@ -65,6 +70,12 @@ TEST_F(FixtureDictionary, SegmentsByTheMostProbableWords) {
       {"群组成员", {"群组", "成员"}},
       // A glossary word that general text never has is still taken whole.
       {"文件不存在", {"文", "件", "不存在"}},
+      // 视频会 only begins the entry 视频会议: a word is a whole entry, not a prefix of one.
+      {"视频会话", {"视频", "会话"}},
+      // 主键 + 值 and 主 + 键值 cost the same: the longer word comes first.
+      {"主键值", {"主键", "值"}},
+      // Long words are looked for whole too.
+      {"获取应用程序接口", {"获取", "应用程序接口"}},
       {"𠮷", {"𠮷"}},
       {"", {}},
   };
@@ -84,6 +95,8 @@ TEST_F(FixtureDictionary, TranslatesChineseToLowerCaseEnglishWords) {
       {"队列", "queue", true},
       {"用户，名称。", "user name", true},
       {"周", "week", true},
+      {"视频会话", "video session", true},
+      {"主键值", "primary key value", true},
       // A verb that follows a word naming something takes its noun form.
       {"连接数据库", "connect database", true},
       {"数据库连接", "database connection", true},
@@ -138,10 +151,15 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // "X of Y" names Y's X.
       {"name of user", "用户名称", true},
       {"name of the current user", "当前用户名称", true},
+      // An "of" at either end links nothing and stays as it was.
+      {"list of", "列表of", false},
+      {"of user", "of用户", false},
       // Unknown words stay as they were, numbers too; two of them keep their gap.
       {"get foo bar", "获取foo bar", false},
       {"user2", "用户2", true},
       {"get md5", "获取md5", false},
+      // A word that only begins a known one ("database") is not that word.
+      {"get data", "获取data", false},
       {"user, name", "用户名称", true},
       {"获取 user", "获取用户", false},
       {"get café", "获取café", false},
@@ -152,6 +170,28 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
     const DictionaryTranslation translation = dictionary_->EnglishToChinese(c.source);
     EXPECT_EQ(translation.text, c.text) << c.source;
     EXPECT_EQ(translation.complete, c.complete) << c.source;
+  }
+}
+
+// Lookups go through each table's directory of groups first: every key must still be found,
+// whichever group it falls in, first and last included, and no text that only begins a key.
+TEST_F(FixtureDictionary, FindsEveryKeyAndNoTextThatOnlyBeginsOne) {
+  for (const MappedIndex::Table table :
+       {MappedIndex::Table::kChinese, MappedIndex::Table::kEnglish}) {
+    const MappedIndex::Range all = index_->all(table);
+    ASSERT_GT(all.end, 20u);
+    std::set<std::string_view> keys;
+    for (std::uint32_t i = all.begin; i < all.end; ++i) {
+      keys.insert(index_->key(index_->entry(table, i)));
+    }
+    for (const std::string_view key : keys) {
+      const std::optional<index::Entry> found = index_->find(table, key);
+      EXPECT_TRUE(found && index_->key(*found) == key) << key;
+      for (std::size_t length = 1; length < key.size(); ++length) {
+        const std::string_view head = key.substr(0, length);
+        if (!keys.contains(head)) EXPECT_FALSE(index_->find(table, head)) << head;
+      }
+    }
   }
 }
 

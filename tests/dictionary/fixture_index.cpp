@@ -47,6 +47,15 @@ IndexSources FixtureSources() {
 員 员 [yuan2] /(bound form) member/
 成員 成员 [cheng2 yuan2] /member/
 群組 群组 [qun2 zu3] /group/cohort/
+視頻 视频 [shi4 pin2] /video/
+視頻會議 视频会议 [shi4 pin2 hui4 yi4] /videoconference/
+會話 会话 [hui4 hua4] /session/conversation/
+話 话 [hua4] /dialect/language; spoken words/
+主鍵 主键 [zhu3 jian4] /primary key/
+鍵值 键值 [jian4 zhi2] /key value/
+主 主 [zhu3] /main/owner; master/
+值 值 [zhi2] /value/(to be) worth/
+應用程序接口 应用程序接口 [ying4 yong4 cheng2 xu4 jie1 kou3] /application programming interface/
 )",
       .glossary =
           "# fixture glossary\n"
@@ -88,6 +97,10 @@ IndexSources FixtureSources() {
           "员 5970 zg\n"
           "成员 4686 n\n"
           "群组 3 n\n"
+          "视频 5000 n\n"
+          "视频会议 3000 n\n"
+          "会话 200 n\n"
+          "话 50000 n\n"
           "的 3000000 uj\n"
           "其他 20000000 r\n",
   };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -28,6 +30,26 @@ std::unique_ptr<Dictionary> openBytes(const std::string& bytes, std::string& err
   return Dictionary::Open(file.path(), error);
 }
 
+// Why `bytes` cannot be opened as an index, in the words that follow the file's name.
+std::string whyNotOpened(const std::string& bytes) {
+  const TemporaryFile file("damaged.index");
+  file.write(bytes);
+  std::string error;
+  if (Dictionary::Open(file.path(), error)) return "opened";
+  const std::string named = "dictionary index " + file.path() + " ";
+  return error.rfind(named, 0) == 0 ? error.substr(named.size()) : error;
+}
+
+// `bytes` with one 32-bit field of the header set to `value` and the checksum made to match, so
+// that what the field says is what opening has to judge.
+std::string withHeaderField(std::string bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+  const std::uint32_t checksum = index::HeaderChecksum(
+      reinterpret_cast<const unsigned char*>(bytes.data()), offsetof(index::Header, checksum));
+  std::memcpy(bytes.data() + offsetof(index::Header, checksum), &checksum, sizeof checksum);
+  return bytes;
+}
+
 // Every lookup a user's text may cause, on both directions.
 void translateEverything(const Dictionary& dictionary) {
   for (const char* text : {"获取用户名", "研究生命", "喆丞", "获取ID列表", "current user names",
@@ -42,18 +64,25 @@ TEST(IndexFile, AMissingIndexIsAnErrorInPlainWords) {
   EXPECT_FALSE(Dictionary::Open("/nonexistent/quillmere.index", error));
   EXPECT_EQ(error, "dictionary index /nonexistent/quillmere.index is missing");
   EXPECT_FALSE(Dictionary::Open(std::filesystem::temp_directory_path().string(), error));
-  EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error, "dictionary index " + std::filesystem::temp_directory_path().string() +
+                       " is not a regular file");
 }
 
 TEST(IndexFile, TruncatedIndexesAreRejected) {
   const std::string bytes = fixtureBytes();
-  for (const std::size_t size :
-       {std::size_t{0}, std::size_t{1}, std::size_t{8}, sizeof(index::Header) - 1,
-        sizeof(index::Header), bytes.size() / 2, bytes.size() - 1}) {
-    std::string error;
-    EXPECT_FALSE(openBytes(bytes.substr(0, size), error)) << size;
-    EXPECT_NE(error.find("is corrupt"), std::string::npos) << size << ": " << error;
-  }
+  const struct {
+    std::size_t size;
+    const char* reason;
+  } cases[] = {
+      {0, "is corrupt (it has the wrong size)"},
+      {1, "is corrupt (it has the wrong size)"},
+      {8, "is corrupt (it has the wrong size)"},
+      {sizeof(index::Header) - 1, "is corrupt (it has the wrong size)"},
+      {sizeof(index::Header), "is corrupt (truncated or extended)"},
+      {bytes.size() / 2, "is corrupt (truncated or extended)"},
+      {bytes.size() - 1, "is corrupt (truncated or extended)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(whyNotOpened(bytes.substr(0, c.size)), c.reason) << c.size;
 }
 
 TEST(IndexFile, OtherFilesAndDamagedHeadersAreRejected) {
@@ -63,24 +92,41 @@ TEST(IndexFile, OtherFilesAndDamagedHeadersAreRejected) {
     damaged[at] = value;
     return damaged;
   };
+  const auto withField = [&](std::size_t at, std::uint32_t value) {
+    return withHeaderField(bytes, at, value);
+  };
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  const std::uint32_t pastTheEnd = (size + 8) & ~std::uint32_t{3};
+  constexpr char kOutside[] = "is corrupt (a table lies outside the file)";
   const struct {
     const char* name;
     std::string bytes;
-    const char* error;
+    const char* reason;
   } cases[] = {
       {"text", std::string(4096, 'x'), "is not a dictionary index"},
       {"magic", withByte(0, 'X'), "is not a dictionary index"},
-      {"version", withByte(offsetof(index::Header, version), 9), "another version"},
-      {"size field", withByte(offsetof(index::Header, fileSize) + 3, 1), "is corrupt"},
-      {"table offset", withByte(offsetof(index::Header, chinese) + 2, 0x7F), "is corrupt"},
-      {"checksum", withByte(offsetof(index::Header, checksum), 0), "is corrupt"},
-      {"extended", bytes + "tail", "is corrupt"},
+      {"version", withByte(offsetof(index::Header, version), 9),
+       "was compiled for another version of the program"},
+      {"size field", withByte(offsetof(index::Header, fileSize) + 3, 1),
+       "is corrupt (its header does not match its checksum)"},
+      {"table offset", withByte(offsetof(index::Header, chinese) + 2, 0x7F),
+       "is corrupt (its header does not match its checksum)"},
+      {"checksum", withByte(offsetof(index::Header, checksum), 0),
+       "is corrupt (its header does not match its checksum)"},
+      {"extended", bytes + "tail", "is corrupt (truncated or extended)"},
+      // Headers whose checksum matches what they say.
+      {"size field, checksum matching", withField(offsetof(index::Header, fileSize), size + 4),
+       "is corrupt (truncated or extended)"},
+      {"table past the end", withField(offsetof(index::Header, chinese.offset), pastTheEnd),
+       kOutside},
+      {"table at the far end", withField(offsetof(index::Header, traditional.offset), 0xFFFFFFF0),
+       kOutside},
+      {"text past the end", withField(offsetof(index::Header, text.offset), size + 1), kOutside},
+      {"table running past the end",
+       withField(offsetof(index::Header, english.count), size / sizeof(index::Entry)), kOutside},
+      {"table out of line", withField(offsetof(index::Header, chineseGroups.offset), 2), kOutside},
   };
-  for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(openBytes(c.bytes, error)) << c.name;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-  }
+  for (const auto& c : cases) EXPECT_EQ(whyNotOpened(c.bytes), c.reason) << c.name;
 }
 
 // A header that checks out over tables whose every entry points anywhere: the engine's reads

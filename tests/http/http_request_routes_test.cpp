@@ -251,15 +251,19 @@ TEST(HttpRequestTls, RedirectsFromHttpsStayOnHttps) {
   }
   ServerThread secureThread(secure, "https");
 
+  // A scheme is a scheme in capitals too.
+  const std::string shouted = "HTTPS" + secureThread.url("/to-http").substr(5);
   for (const int method : {0, 1, 3}) {
     SCOPED_TRACE(method);
     const Text body = method == 0 ? "" : "b=1";
-    std::string failure;
-    const auto refused = runRequest(
-        {.url = secureThread.url("/to-http"), .method = method, .body = body, .failure = &failure});
-    EXPECT_TRUE(refused.failed());
-    EXPECT_EQ(refused.status, 0);
-    EXPECT_EQ(failure, "redirect to http refused");
+    for (const std::string& url : {secureThread.url("/to-http"), shouted}) {
+      std::string failure;
+      const auto refused =
+          runRequest({.url = url, .method = method, .body = body, .failure = &failure});
+      EXPECT_TRUE(refused.failed()) << url;
+      EXPECT_EQ(refused.status, 0) << url;
+      EXPECT_EQ(failure, "redirect to http refused") << url;
+    }
     const auto followed =
         runRequest({.url = secureThread.url("/to-https"), .method = method, .body = body});
     EXPECT_EQ(followed.status, 200);

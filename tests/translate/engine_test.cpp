@@ -16,10 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace quillmere {
 namespace {
@@ -504,23 +510,28 @@ TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {
   const struct {
     const char* name;
     std::string path;
+    const char* reason;
   } cases[] = {
-      {"missing", ::testing::TempDir() + "no-such-index"},
-      {"a directory", ::testing::TempDir()},
-      {"empty", writeFile("empty.index", "")},
-      {"garbage", writeFile("garbage.index", std::string(100000, '\x5a'))},
-      {"truncated", writeFile("truncated.index", index.substr(0, index.size() / 2))},
-      {"head zeroed", writeFile("zeroed.index", zeroedHead)},
+      {"missing", ::testing::TempDir() + "no-such-index", "is missing"},
+      {"a directory", ::testing::TempDir(), "is not a regular file"},
+      {"empty", writeFile("empty.index", ""), "is corrupt (it has the wrong size)"},
+      {"garbage", writeFile("garbage.index", std::string(100000, '\x5a')),
+       "is not a dictionary index"},
+      {"truncated", writeFile("truncated.index", index.substr(0, index.size() / 2)),
+       "is corrupt (truncated or extended)"},
+      {"head zeroed", writeFile("zeroed.index", zeroedHead), "is not a dictionary index"},
   };
   for (const auto& c : cases) {
     indexPath_ = c.path;
+    const std::string cause =
+        "dictionary index " + std::filesystem::weakly_canonical(c.path).string() + " " + c.reason;
     const auto offline = make(settingsFor(Engine::kOffline));
     for (int i = 0; i < 2; ++i) {
       const Outcome outcome = translate(*offline, Utf8ToGbk("获取用户名"));
       EXPECT_FALSE(outcome.ok) << c.name;
       EXPECT_EQ(outcome.translation, "unassigned") << c.name;
-      EXPECT_EQ(outcome.errorText.rfind(Utf8ToGbk("离线词典无法使用："), 0), 0u) << c.name;
-      EXPECT_NE(outcome.report.cause, "") << c.name;
+      EXPECT_EQ(GbkToUtf8(outcome.errorText), "离线词典无法使用：" + cause) << c.name;
+      EXPECT_EQ(outcome.report.cause, cause) << c.name;
       EXPECT_EQ(outcome.report.answeredBy, AnsweredBy::kNone) << c.name;
     }
 
@@ -533,9 +544,82 @@ TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {
     const Outcome failed = translate(*away, Utf8ToGbk("获取用户名"));
     EXPECT_FALSE(failed.ok) << c.name;
     EXPECT_EQ(failed.errorText, Utf8ToGbk("访问服务器失败")) << c.name;
-    EXPECT_NE(failed.report.cause.find("offline dictionary"), std::string::npos) << c.name;
+    const std::size_t standIn = failed.report.cause.find("; offline dictionary: ");
+    EXPECT_EQ(
+        standIn == std::string::npos ? failed.report.cause : failed.report.cause.substr(standIn),
+        "; offline dictionary: " + cause)
+        << c.name;
   }
   EXPECT_EQ(exchanges_, 12);
+}
+
+// Counts the times each file of a directory of its own is opened, by whoever opens it.
+class OpenWatch {
+ public:
+  OpenWatch() {
+    std::string pattern = ::testing::TempDir() + "index-watch-XXXXXX";
+    directory_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // Opens from here on count.
+  bool start() {
+    return !directory_.empty() && fd_ >= 0 &&
+           ::inotify_add_watch(fd_, directory_.c_str(), IN_OPEN) >= 0;
+  }
+  std::string path(const std::string& name) const { return directory_ + "/" + name; }
+  // How many times `name` was opened since the last call. The kernel merges an open into the
+  // same unread one before it, so each open to be counted has to be read before the next.
+  int opens(const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) ++counts_[event->name];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return std::exchange(counts_[name], 0);
+  }
+
+ private:
+  std::string directory_;
+  int fd_ = -1;
+  std::map<std::string, int> counts_;
+};
+
+TEST_F(TranslatorTest, TheIndexIsOpenedOnceHoweverManyTextsAreTranslated) {
+  std::ifstream in(kIndex, std::ios::binary);
+  const std::string index{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(index.size(), 4096u);
+  OpenWatch watch;
+  std::ofstream(watch.path("good.index"), std::ios::binary) << index;
+  std::ofstream(watch.path("truncated.index"), std::ios::binary) << index.substr(0, 4096);
+  ASSERT_TRUE(watch.start());
+  const struct {
+    const char* name;
+    bool translates;
+  } cases[] = {{"good.index", true}, {"truncated.index", false}};
+  for (const auto& c : cases) {
+    indexPath_ = watch.path(c.name);
+    for (const Engine engine : {Engine::kOffline, Engine::kAuto}) {
+      const auto translator = make(settingsFor(
+          engine, engine == Engine::kAuto ? endpointAtPort(test::refusingPort()) : std::string()));
+      int opens = 0;
+      for (const char* utf8 : {"获取用户名", "get user name", "删除文件", "delete file"}) {
+        EXPECT_EQ(translate(*translator, Utf8ToGbk(utf8)).ok, c.translates)
+            << c.name << " " << EngineName(engine) << " " << utf8;
+        opens += watch.opens(c.name);
+      }
+      EXPECT_EQ(opens, 1) << c.name << " " << EngineName(engine);
+    }
+  }
 }
 
 TEST_F(TranslatorTest, AutoHasTheDictionaryStandInForAnUnreachableService) {
