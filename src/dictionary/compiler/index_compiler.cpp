@@ -5,6 +5,7 @@
 #include "compiler/gloss.h"
 #include "compiler/glossary.h"
 #include "compiler/index_writer.h"
+#include "compiler/learned.h"
 #include "dictionary/english_words.h"
 #include "dictionary/index_format.h"
 #include "dictionary/text_runs.h"
@@ -361,6 +362,144 @@ bool glossaryReads(const std::string& english, const std::unordered_set<std::str
   return true;
 }
 
+
+// Learned senses a Chinese word may have, in the value after the one the engine prefers.
+constexpr std::size_t kMaxLearnedSenses = 3;
+// A learned phrase that no word list knows must be this well attested to become a word of the
+// segmentation, and its rendering must say more than its parts' do.
+constexpr std::uint64_t kMinPhraseCount = 3;
+constexpr std::uint64_t kMinPhraseSharePercent = 50;
+// A single character says too little on its own: its learned rendering needs more evidence.
+constexpr std::uint64_t kMinCharacterSeen = 10;
+constexpr std::uint64_t kMinCharacterSharePercent = 40;
+// The Chinese that comments most often use for an identifier word wins over CC-CEDICT's when it
+// is this share of the word's pairs.
+constexpr std::uint64_t kMinEnglishSharePercent = 30;
+
+bool isIdentifierWords(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
+  });
+}
+
+bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent) {
+  return word.renderings[rendering].count * 100 >= word.seen * percent;
+}
+
+// The learned senses of a Chinese word that the index can use.
+std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word) {
+  std::vector<std::string> senses;
+  if (word.renderings.empty()) return senses;
+  if (characters(chinese).size() == 1 &&
+      (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
+    return senses;
+  }
+  for (std::string& sense : TrustedRenderings(word, kMaxLearnedSenses)) {
+    if (isIdentifierWords(sense)) senses.push_back(std::move(sense));
+  }
+  return senses;
+}
+
+// Whether a phrase's rendering is what its parts' learned renderings give anyway.
+bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
+  const std::vector<std::string_view> chars = characters(phrase);
+  std::string head;
+  for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+    head += chars[i];
+    const std::string tail = phrase.substr(head.size());
+    const auto first = table.find(head);
+    const auto second = table.find(tail);
+    if (first == table.end() || second == table.end() || first->second.renderings.empty() ||
+        second->second.renderings.empty()) {
+      continue;
+    }
+    const std::string& a = first->second.renderings.front().text;
+    const std::string& b = second->second.renderings.front().text;
+    if (english == a + (a.empty() || b.empty() ? "" : " ") + b) return true;
+  }
+  return false;
+}
+
+std::string joinSenses(const std::vector<std::string>& senses) {
+  std::string value;
+  for (const std::string& sense : senses) {
+    if (!value.empty()) value += index::kSenseSeparator;
+    value += sense;
+  }
+  return value;
+}
+
+// Chinese words with what code names them, where no glossary line says otherwise: a word of the
+// word lists, or a phrase that code names in a way its parts do not tell. Returns the phrases,
+// whose costs are settled like the glossary's.
+std::vector<std::string> addLearnedChinese(const LearnedTable& table,
+                                           const Frequencies& frequencies,
+                                           const CedictWords& cedict, IndexWriter& writer) {
+  std::vector<std::string> phrases;
+  for (const auto& [chinese, word] : table) {
+    if (!allHan(chinese) || writer.findChinese(chinese) != nullptr) continue;
+    const std::vector<std::string> senses = chineseSenses(chinese, word);
+    if (senses.empty()) continue;
+    const std::uint64_t count = frequencies.count(chinese);
+    const bool known = count > 0 || cedict.words.contains(chinese);
+    if (!known && (word.renderings.front().count < kMinPhraseCount ||
+                   !share(word, 0, kMinPhraseSharePercent) ||
+                   composes(chinese, senses.front(), table))) {
+      continue;
+    }
+    if (writer.addChinese(chinese, {joinSenses(senses), frequencies.cost(count), false}) &&
+        !known) {
+      phrases.push_back(chinese);
+    }
+  }
+  return phrases;
+}
+
+// The glossary's rendering stays first; the learned senses follow it for the engine to weigh.
+void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>& glossaryWords,
+                      IndexWriter& writer) {
+  for (const std::string& chinese : glossaryWords) {
+    const auto learned = table.find(chinese);
+    IndexWriter::ChineseValue* value = writer.findChinese(chinese);
+    if (learned == table.end() || value == nullptr) continue;
+    const std::string_view current(value->english);
+    const std::string_view preferred = current.substr(0, current.find(index::kNounFormSeparator));
+    std::string extra;
+    for (const std::string& sense : chineseSenses(chinese, learned->second)) {
+      if (sense == preferred) continue;
+      extra += index::kSenseSeparator;
+      extra += sense;
+    }
+    if (value->english.size() + extra.size() <= 255) value->english += extra;
+  }
+}
+
+// Identifier words with the Chinese comments use for them, where no glossary line says
+// otherwise; a pair of words only where its Chinese is not its words' own.
+void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
+  std::unordered_map<std::string, std::string> chosen;
+  for (const auto& [english, word] : table) {
+    const std::vector<std::string> trusted = TrustedRenderings(word, 1);
+    if (trusted.empty() || trusted.front() != word.renderings.front().text ||
+        !share(word, 0, kMinEnglishSharePercent) || !allHan(trusted.front())) {
+      continue;
+    }
+    chosen.emplace(english, trusted.front());
+  }
+  for (const auto& [english, chinese] : chosen) {
+    const std::size_t space = english.find(' ');
+    if (space != std::string::npos) {
+      const auto first = chosen.find(english.substr(0, space));
+      const auto second = chosen.find(english.substr(space + 1));
+      if (first != chosen.end() && second != chosen.end() &&
+          first->second + second->second == chinese) {
+        continue;
+      }
+    }
+    writer.addEnglish(english, chinese);
+  }
+}
+
 }  // namespace
 
 CompiledIndex CompileIndex(const IndexSources& sources) {
@@ -375,12 +514,23 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
                                 problem.what);
   }
   const GlossaryKeys glossaryKeys = addGlossary(glossary, frequencies, writer);
+  const LearnedTable learnedChinese = ParseLearnedTable(sources.learnedChinese);
+  std::vector<std::string> glossaryWords;
+  for (const auto& [chinese, value] : writer.chinese()) glossaryWords.push_back(chinese);
 
   const CedictWords cedict = readCedict(sources.cedict, frequencies);
+  const std::vector<std::string> learnedPhrases =
+      addLearnedChinese(learnedChinese, frequencies, cedict, writer);
   addCedictWords(cedict, frequencies, writer);
   settleGlossaryCosts(glossaryKeys.chineseWords, writer);
+  settleGlossaryCosts(learnedPhrases, writer);
   addNounForms(glossaryKeys.nounForms, writer);
+  addLearnedSenses(learnedChinese, glossaryWords, writer);
   addTraditional(cedict, writer);
+  addLearnedEnglish(ParseLearnedTable(sources.learnedEnglish), writer);
+  for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
+    writer.addWordCount(words, count);
+  }
   for (const auto& [english, candidate] : cedict.reverse) {
     if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
       writer.addEnglish(english, candidate.chinese);
@@ -389,6 +539,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
 
   compiled.chineseEntries = writer.chinese().size();
   compiled.englishEntries = writer.english().size();
+  compiled.wordCounts = writer.wordCounts().size();
   compiled.bytes = writer.serialize();
   return compiled;
 }

@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: MIT
+#include "dictionary/naming.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+
+namespace quillmere {
+namespace {
+
+// A sense after the preferred one costs this much more per place, in the language model's units
+// (ln of a probability): the model must find it that much likelier where it stands.
+constexpr double kRankCost = 2.0;
+// A word form the grammar offers beside the word's own costs this much more.
+constexpr double kFormCost = 0.5;
+// A derived word form is offered only when this many identifiers have it.
+constexpr double kMinFormCount = 3.0;
+
+struct Choice {
+  std::string english;
+  double cost = 0.0;
+};
+
+// One word of the run, or one the grammar put in, and what it may be written as.
+struct Slot {
+  std::string_view chinese;
+  std::vector<Choice> choices;  // the preferred first; an empty English writes nothing
+};
+
+using Slots = std::vector<Slot>;
+
+Slot fixed(std::string_view chinese, std::string english) {
+  return {chinese, {{std::move(english), 0.0}}};
+}
+
+bool is(const Slot& slot, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), slot.chinese) != words.end();
+}
+
+std::string_view firstWord(std::string_view english) { return english.substr(0, english.find(' ')); }
+
+const std::string& preferred(const Slot& slot) { return slot.choices.front().english; }
+
+// Whether English ends in a word after which a verb stays a verb: "is", "not", "auto".
+bool isAuxiliary(std::string_view english) {
+  static constexpr std::string_view kAuxiliaries[] = {
+      "is",   "are",    "be",    "has",     "have",  "can",      "could", "should",  "must",
+      "may",  "will",   "not",   "no",      "never", "need",     "auto",  "already", "being",
+      "to",   "and",    "or",    "then",    "also",  "again",    "only",  "please",  "cannot",
+      "do",   "does",   "did",   "whether", "if",    "just",     "first", "re",      "batch",
+      "bulk", "manual", "force", "async",   "quick", "directly", "all",   "each",    "fully"};
+  const std::string_view last = english.substr(english.rfind(' ') + 1);
+  return std::find(std::begin(kAuxiliaries), std::end(kAuxiliaries), last) !=
+         std::end(kAuxiliaries);
+}
+
+// A sense as the phrase needs it: the noun form, where it has one, when the word follows a word
+// that names something ("数据库连接": "database connection", "关闭连接": "close connection"),
+// else its first rendering ("连接数据库": "connect database", "是否连接": "is connect").
+std::string_view rendering(std::string_view sense, bool nounForm) {
+  const std::size_t separator = sense.find(index::kNounFormSeparator);
+  if (separator == std::string_view::npos) return sense;
+  return nounForm ? sense.substr(separator + 1) : sense.substr(0, separator);
+}
+
+// The run's words with their senses; `complete` is cleared for a word with no translation.
+Slots wordSlots(const MappedIndex& index, std::string_view run,
+                const std::vector<Segment>& segments, bool& complete) {
+  Slots slots;
+  std::string_view previous;
+  for (const Segment& segment : segments) {
+    const std::string_view chinese = run.substr(segment.begin, segment.end - segment.begin);
+    if (!segment.entry) {
+      slots.push_back(fixed(chinese, std::string(chinese)));
+      complete = false;
+      continue;
+    }
+    complete = complete && (segment.entry->weight & index::kReadingBit) == 0;
+    const bool nounForm = !previous.empty() && !isAuxiliary(previous);
+    Slot slot{chinese, {}};
+    std::string_view value = index.value(*segment.entry);
+    for (double cost = 0.0;; cost += kRankCost) {
+      const std::size_t end = value.find(index::kSenseSeparator);
+      slot.choices.push_back({std::string(rendering(value.substr(0, end), nounForm)), cost});
+      if (end == std::string_view::npos) break;
+      value.remove_prefix(end + 1);
+    }
+    if (!preferred(slot).empty()) previous = preferred(slot);
+    slots.push_back(std::move(slot));
+  }
+  return slots;
+}
+
+// --- Word forms -------------------------------------------------------------------------------
+
+bool endsWith(std::string_view word, std::string_view tail) {
+  return word.size() > tail.size() && word.substr(word.size() - tail.size()) == tail;
+}
+
+bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+// The forms a word may take with a suffix: as it is, without a final "e" or "y" (with "i" for
+// the "y"), or with its last consonant doubled.
+std::vector<std::string> suffixed(std::string_view word, std::initializer_list<const char*> tails) {
+  std::vector<std::string> forms;
+  if (word.size() < 2 || word.find(' ') != std::string_view::npos) return forms;
+  const std::string stem(word);
+  const char last = stem.back();
+  for (const std::string_view tail : tails) {
+    forms.push_back(stem + std::string(tail));
+    if (last == 'e' && isVowel(tail.front())) forms.push_back(stem.substr(0, stem.size() - 1) + std::string(tail));
+    if (last == 'y' && !isVowel(stem[stem.size() - 2]) && tail.front() != 'i') {
+      forms.push_back(stem.substr(0, stem.size() - 1) + "i" + std::string(tail));
+    }
+    if (!isVowel(last) && last != 'w' && last != 'x' && last != 'y' &&
+        isVowel(stem[stem.size() - 2]) && isVowel(tail.front())) {
+      forms.push_back(stem + last + std::string(tail));
+    }
+  }
+  return forms;
+}
+
+// Of `forms`, those identifiers use, the most used first.
+std::vector<std::string> knownForms(const WordModel& model, std::vector<std::string> forms) {
+  std::vector<std::pair<double, std::string>> known;
+  for (std::string& form : forms) {
+    const double count = model.count(form);
+    if (count >= kMinFormCount) known.emplace_back(count, std::move(form));
+  }
+  std::stable_sort(known.begin(), known.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> result;
+  for (auto& [count, form] : known) {
+    if (std::find(result.begin(), result.end(), form) == result.end()) {
+      result.push_back(std::move(form));
+    }
+  }
+  return result;
+}
+
+enum class Form { kParticiple, kProgressive, kAgent, kAble, kQuality, kVerbOf };
+
+std::vector<std::string> forms(const WordModel& model, std::string_view word, Form form) {
+  switch (form) {
+    case Form::kParticiple:
+      return knownForms(model, suffixed(word, {"ed", "d"}));
+    case Form::kProgressive:
+      return knownForms(model, suffixed(word, {"ing"}));
+    case Form::kAgent:
+      return knownForms(model, suffixed(word, {"er", "or", "r"}));
+    case Form::kAble:
+      return knownForms(model, suffixed(word, {"able", "ible"}));
+    case Form::kQuality:
+      if (endsWith(word, "able") || endsWith(word, "ible")) {
+        return knownForms(model, {std::string(word.substr(0, word.size() - 2)) + "ility"});
+      }
+      return knownForms(model, suffixed(word, {"ity", "ness"}));
+    case Form::kVerbOf:
+      break;
+  }
+  return knownForms(model, suffixed(word, {"ize", "ise"}));
+}
+
+// Offers the word forms beside each single-word sense of the slot; `lead` costs the senses as
+// they were this much more, where the grammar calls for the form.
+void offerForms(const WordModel& model, Slot& slot, Form form, double lead) {
+  std::vector<Choice> offered;
+  for (Choice& choice : slot.choices) {
+    for (std::string& english : forms(model, choice.english, form)) {
+      offered.push_back({std::move(english), choice.cost + kFormCost});
+    }
+    choice.cost += lead;
+  }
+  for (Choice& choice : offered) slot.choices.push_back(std::move(choice));
+}
+
+// Replaces the slot's senses with the derived forms of them identifiers use; false when there
+// are none, and the slot is left as it was.
+bool derive(const WordModel& model, Slot& slot, Form form) {
+  std::vector<Choice> derived;
+  for (const Choice& choice : slot.choices) {
+    for (std::string& english : forms(model, choice.english, form)) {
+      derived.push_back({std::move(english), choice.cost});
+    }
+  }
+  if (derived.empty()) return false;
+  slot.choices = std::move(derived);
+  return true;
+}
+
+// --- Rules ------------------------------------------------------------------------------------
+
+// Words that only carry the sentence: 要 before a verb ("要删除的文件"), a closing 方法 or 函数
+// that says the comment is on a function, a leading 判断 before a 是否 question.
+void dropFillers(Slots& slots) {
+  if (slots.size() > 1 && is(slots.back(), {"方法", "函数"})) slots.pop_back();
+  if (slots.size() > 2 && is(slots.front(), {"判断"}) &&
+      std::any_of(slots.begin() + 1, slots.end(), [](const Slot& s) { return is(s, {"是否"}); })) {
+    slots.erase(slots.begin());
+  }
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
+    if (is(slots[i], {"要"})) slots[i] = fixed(slots[i].chinese, "");
+  }
+}
+
+// 是否 and 已 ask for a participle ("is enabled"), 正在 for an -ing form ("is playing"), where the
+// model finds it likelier; the passive 被 makes the word a participle ("deleted file").
+void voiceAndAspect(const WordModel& model, Slots& slots) {
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
+    Slot& next = slots[i + 1];
+    if (is(slots[i], {"是否", "是否已", "已", "已经", "是否已经"})) {
+      offerForms(model, next, Form::kParticiple, 0.0);
+    } else if (is(slots[i], {"正在"})) {
+      slots[i] = fixed(slots[i].chinese, "is");
+      offerForms(model, next, Form::kProgressive, kFormCost * 2);
+    } else if (is(slots[i], {"被"}) && derive(model, next, Form::kParticiple)) {
+      slots[i] = fixed(slots[i].chinese, "");
+    }
+  }
+}
+
+// 发布者 "publisher", 优化器 "optimizer", 可用性 "availability", 可编辑的 "editable",
+// 序列化 "serialize": the suffix joins the word before it when identifiers have the form.
+void derivations(const WordModel& model, Slots& slots) {
+  for (std::size_t i = 1; i < slots.size(); ++i) {
+    const Slot& suffix = slots[i];
+    const Form form = is(suffix, {"者", "器"}) ? Form::kAgent
+                      : is(suffix, {"性"})     ? Form::kQuality
+                      : is(suffix, {"化"})     ? Form::kVerbOf
+                                               : Form::kParticiple;
+    if (form != Form::kParticiple && derive(model, slots[i - 1], form)) {
+      slots[i] = fixed(suffix.chinese, "");
+    }
+  }
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
+    if (is(slots[i], {"可", "可被"}) && derive(model, slots[i + 1], Form::kAble)) {
+      slots[i] = fixed(slots[i].chinese, "");
+    }
+  }
+}
+
+// The first slot after `from` whose preferred English begins with a verb.
+std::size_t verbAfter(const WordModel& model, const Slots& slots, std::size_t from) {
+  for (std::size_t v = from; v < slots.size(); ++v) {
+    if (!preferred(slots[v]).empty() && model.leads(firstWord(preferred(slots[v])))) return v;
+  }
+  return slots.size();
+}
+
+Slots joined(std::initializer_list<std::pair<Slots::const_iterator, Slots::const_iterator>> parts) {
+  Slots result;
+  for (const auto& [begin, end] : parts) result.insert(result.end(), begin, end);
+  return result;
+}
+
+// 根据/通过/按 X 获取 Y: "get Y by X"; 将/把 X 转换为 Y: "convert X to Y"; 将 X 保存: "save X".
+void prepositions(const WordModel& model, Slots& slots) {
+  for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
+    const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
+    const bool object = is(slots[p], {"将", "把"});
+    if (!by && !object) continue;
+    const std::size_t v = verbAfter(model, slots, p + 2);
+    if (v == slots.size()) {
+      slots[p] = fixed(slots[p].chinese, by ? "by" : "");
+      continue;
+    }
+    const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
+    if (by) {
+      const Slots byWord{fixed(slots[p].chinese, "by")};
+      slots = joined({{at(0), at(p)}, {at(v), slots.cend()}, {byWord.begin(), byWord.end()},
+                      {at(p + 1), at(v)}});
+      return;
+    }
+    const bool to = v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"});
+    const Slots toWord{fixed(to ? slots[v + 1].chinese : slots[p].chinese, to ? "to" : "")};
+    slots = joined({{at(0), at(p)}, {at(v), at(v + 1)}, {at(p + 1), at(v)},
+                    {toWord.begin(), toWord.end()}, {at(to ? v + 2 : v + 1), slots.cend()}});
+    return;
+  }
+}
+
+// 在 X 中 "in X", 在 X 时 "on X", closing the run or before what is done there ("在列表中查找
+// 用户": "find user in list"); a closing 时, 后 or 前 after a word: "on X", "after X", "before X".
+void placeAndTime(Slots& slots) {
+  const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
+  for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
+    if (!is(slots[p], {"在", "当"})) continue;
+    for (std::size_t c = p + 2; c < slots.size(); ++c) {
+      const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面"});
+      const bool on = is(slots[c], {"时", "时候", "的时候"});
+      if (!in && !on) continue;
+      const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
+      slots = joined({{at(0), at(p)}, {at(c + 1), slots.cend()}, {word.begin(), word.end()},
+                      {at(p + 1), at(c)}});
+      return;
+    }
+  }
+  if (slots.size() < 2) return;
+  const Slot& last = slots.back();
+  const char* word = is(last, {"时", "时候", "的时候"})   ? "on"
+                     : is(last, {"后", "之后", "以后"}) ? "after"
+                     : is(last, {"前", "之前", "以前"}) ? "before"
+                                                        : nullptr;
+  if (word == nullptr) return;
+  const Slots front{fixed(last.chinese, word)};
+  slots = joined({{front.begin(), front.end()}, {at(0), at(slots.size() - 1)}});
+}
+
+// --- Choice -----------------------------------------------------------------------------------
+
+struct Step {
+  double score = -std::numeric_limits<double>::infinity();
+  std::string_view last;
+  std::size_t back = 0;
+};
+
+// The choice of each slot that makes the likeliest identifier, less the senses' costs.
+std::vector<std::size_t> choose(const WordModel& model, const Slots& slots) {
+  std::vector<std::size_t> chosen(slots.size(), 0);
+  const bool choosing = !model.empty() && std::any_of(slots.begin(), slots.end(), [](const Slot& s) {
+    return s.choices.size() > 1;
+  });
+  if (!choosing) return chosen;
+  std::vector<std::vector<Step>> steps(slots.size());
+  std::vector<Step> start{{0.0, index::kStartWord, 0}};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::vector<Step>& before = i == 0 ? start : steps[i - 1];
+    for (const Choice& choice : slots[i].choices) {
+      Step best;
+      for (std::size_t b = 0; b < before.size(); ++b) {
+        std::string_view last = before[b].last;
+        const double score =
+            before[b].score - choice.cost + model.phrase(before[b].last, choice.english, last);
+        if (score > best.score) best = {score, last, b};
+      }
+      steps[i].push_back(best);
+    }
+  }
+  std::size_t c = 0;
+  for (std::size_t k = 1; k < steps.back().size(); ++k) {
+    if (steps.back()[k].score > steps.back()[c].score) c = k;
+  }
+  for (std::size_t i = slots.size(); i-- > 0;) {
+    chosen[i] = c;
+    c = steps[i][c].back;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+NamedRun NameChineseRun(const MappedIndex& index, const WordModel& model, std::string_view run,
+                        const std::vector<Segment>& segments) {
+  NamedRun named;
+  Slots slots = wordSlots(index, run, segments, named.complete);
+  dropFillers(slots);
+  derivations(model, slots);
+  voiceAndAspect(model, slots);
+  prepositions(model, slots);
+  placeAndTime(slots);
+  const std::vector<std::size_t> chosen = choose(model, slots);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::string& english = slots[i].choices[chosen[i]].english;
+    if (english.empty()) continue;
+    if (!named.text.empty()) named.text += ' ';
+    named.text += english;
+  }
+  return named;
+}
+
+}  // namespace quillmere
