@@ -205,7 +205,8 @@ void dropFillers(Slots& slots) {
 }
 
 // 是否 and 已 ask for a participle ("is enabled"), 正在 for an -ing form ("is playing"), where the
-// model finds it likelier; the passive 被 makes the word a participle ("deleted file").
+// model finds it likelier; the passive 被 makes the word a participle where identifiers have it
+// ("deleted file"), and is never a word of its own.
 void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
@@ -214,7 +215,8 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
     } else if (is(slots[i], {"正在"})) {
       slots[i] = fixed(slots[i].chinese, "is");
       offerForms(model, next, Form::kProgressive, kFormCost * 2);
-    } else if (is(slots[i], {"被"}) && derive(model, next, Form::kParticiple)) {
+    } else if (is(slots[i], {"被"})) {
+      derive(model, next, Form::kParticiple);
       slots[i] = fixed(slots[i].chinese, "");
     }
   }
@@ -280,8 +282,9 @@ void prepositions(const WordModel& model, Slots& slots) {
   }
 }
 
-// 在 X 中 "in X", 在 X 时 "on X", closing the run or before what is done there ("在列表中查找
-// 用户": "find user in list"); a closing 时, 后 or 前 after a word: "on X", "after X", "before X".
+// 在 X 中 "in X", 在 X 时 "on X", before what is done there ("在列表中查找用户": "find user in
+// list"); a 时, 后 or 前 after the words of an event likewise: "登录时检查" "check on login",
+// "下载完成后" "after download complete".
 void placeAndTime(Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
@@ -296,15 +299,16 @@ void placeAndTime(Slots& slots) {
       return;
     }
   }
-  if (slots.size() < 2) return;
-  const Slot& last = slots.back();
-  const char* word = is(last, {"时", "时候", "的时候"})   ? "on"
-                     : is(last, {"后", "之后", "以后"}) ? "after"
-                     : is(last, {"前", "之前", "以前"}) ? "before"
-                                                        : nullptr;
-  if (word == nullptr) return;
-  const Slots front{fixed(last.chinese, word)};
-  slots = joined({{front.begin(), front.end()}, {at(0), at(slots.size() - 1)}});
+  for (std::size_t t = 1; t < slots.size(); ++t) {
+    const char* word = is(slots[t], {"时", "时候", "的时候"})   ? "on"
+                       : is(slots[t], {"后", "之后", "以后"}) ? "after"
+                       : is(slots[t], {"前", "之前", "以前"}) ? "before"
+                                                              : nullptr;
+    if (word == nullptr) continue;
+    const Slots event{fixed(slots[t].chinese, word)};
+    slots = joined({{at(t + 1), slots.cend()}, {event.begin(), event.end()}, {at(0), at(t)}});
+    return;
+  }
 }
 
 // --- Choice -----------------------------------------------------------------------------------

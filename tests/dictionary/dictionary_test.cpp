@@ -260,10 +260,14 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"在列表中查找用户", "find user in list"},
       {"在列表中", "in list"},
       {"登录后", "after login"},
+      {"登录时检查密码", "check password on login"},
+      {"下载后", "after download"},
       // Fillers.
       {"要删除的文件", "delete file"},
       {"获取用户方法", "get user"},
       {"判断是否启用", "is enabled"},
+      {"进行排序", "sort"},
+      {"被登录", "login"},
       {"按时间", "by time"},
       // A rule whose words are missing leaves the words as they were.
       {"按", "press"},

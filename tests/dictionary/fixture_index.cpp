@@ -135,6 +135,10 @@ IndexSources LearnedFixtureSources() {
 名單 名单 [ming2 dan1] /list of names/
 根據 根据 [gen1 ju4] /according to/basis/
 判斷 判断 [pan4 duan4] /to judge/to determine/
+進行 进行 [jin4 xing2] /to advance/to conduct/
+檢查 检查 [jian3 cha2] /to inspect/to check/
+密碼 密码 [mi4 ma3] /password/
+下載 下载 [xia4 zai3] /to download/
 )";
   sources.learnedChinese =
       "玩家\tplayer\t8\t10\n"
@@ -147,6 +151,10 @@ IndexSources LearnedFixtureSources() {
       "发布\tpublish\t5\t8\n"
       "转换\tconvert\t5\t6\n"
       "数字\tnumber\t5\t6\n"
+      "检查\tcheck\t5\t6\n"
+      // A word that identifiers leave out.
+      "进行\t\t40\t50\n"
+      "进行\tdo\t5\t50\n"
       // Seen too seldom to overrule CC-CEDICT.
       "删除\tremove\t1\t2\n"
       // The glossary says otherwise and stays first.

@@ -372,6 +372,9 @@ constexpr std::uint64_t kMinPhraseSharePercent = 50;
 // A single character says too little on its own: its learned rendering needs more evidence.
 constexpr std::uint64_t kMinCharacterSeen = 10;
 constexpr std::uint64_t kMinCharacterSharePercent = 40;
+// A word identifiers leave out: seen this often, and left out this share of the time.
+constexpr std::uint64_t kMinDroppedSeen = 30;
+constexpr std::uint64_t kMinDroppedSharePercent = 60;
 // The Chinese that comments most often use for an identifier word wins over CC-CEDICT's when it
 // is this share of the word's pairs.
 constexpr std::uint64_t kMinEnglishSharePercent = 30;
@@ -386,10 +389,15 @@ bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent
   return word.renderings[rendering].count * 100 >= word.seen * percent;
 }
 
-// The learned senses of a Chinese word that the index can use.
+// The learned senses of a Chinese word that the index can use; a word that identifiers leave out
+// far more often than not (进行, 一个) is written as nothing.
 std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word) {
   std::vector<std::string> senses;
   if (word.renderings.empty()) return senses;
+  if (word.renderings.front().text.empty() && word.seen >= kMinDroppedSeen &&
+      share(word, 0, kMinDroppedSharePercent)) {
+    return {std::string()};
+  }
   if (characters(chinese).size() == 1 &&
       (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
     return senses;
@@ -442,7 +450,7 @@ std::vector<std::string> addLearnedChinese(const LearnedTable& table,
     if (senses.empty()) continue;
     const std::uint64_t count = frequencies.count(chinese);
     const bool known = count > 0 || cedict.words.contains(chinese);
-    if (!known && (word.renderings.front().count < kMinPhraseCount ||
+    if (!known && (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
                    !share(word, 0, kMinPhraseSharePercent) ||
                    composes(chinese, senses.front(), table))) {
       continue;
@@ -466,7 +474,7 @@ void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>&
     const std::string_view preferred = current.substr(0, current.find(index::kNounFormSeparator));
     std::string extra;
     for (const std::string& sense : chineseSenses(chinese, learned->second)) {
-      if (sense == preferred) continue;
+      if (sense.empty() || sense == preferred) continue;
       extra += index::kSenseSeparator;
       extra += sense;
     }
