@@ -153,7 +153,7 @@ IndexSources LearnedFixtureSources() {
       "数字\tnumber\t5\t6\n"
       "检查\tcheck\t5\t6\n"
       // A word that identifiers leave out.
-      "进行\t\t40\t50\n"
+      "进行\t\t45\t50\n"
       "进行\tdo\t5\t50\n"
       // Seen too seldom to overrule CC-CEDICT.
       "删除\tremove\t1\t2\n"

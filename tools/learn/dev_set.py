@@ -5,8 +5,8 @@
 usage: dev_set.py share DEV.tsv -- COMMAND [ARG ...]
        dev_set.py outputs DEV.tsv ZH_EN.tsv EN_ZH.tsv -- COMMAND [ARG ...]
 
-DEV holds one pair a line: comment, identifier, the identifier's words, repository (a first line
-starting with "comment" or "#" is a header). COMMAND is given each text as its last argument and
+DEV holds one pair a line under a header line that names its columns, among them "comment" and
+"identifier" (and "id"); the identifier is split into its words as the user would type them. COMMAND is given each text as its last argument and
 prints its translation.
 
 share    translates each comment and prints the share of them whose translation holds every word
@@ -22,14 +22,26 @@ import sys
 WORD = re.compile(r"[a-z0-9]+")
 
 
+def identifier_words(identifier):
+    """"getUserName", "HTTPServer", "user_name2" -> "get user name", "http server", "user name 2"."""
+    spaced = re.sub(r"([a-z0-9])([A-Z])", r"\1 \2", identifier)
+    spaced = re.sub(r"([A-Z]+)([A-Z][a-z])", r"\1 \2", spaced)
+    spaced = re.sub(r"([A-Za-z])([0-9])|([0-9])([A-Za-z])", lambda m: " ".join(g for g in m.groups() if g), spaced)
+    return " ".join(WORD.findall(spaced.lower()))
+
+
 def read_dev(path):
     rows = []
     with open(path, encoding="utf-8") as lines:
-        for n, line in enumerate(lines):
+        header = lines.readline().rstrip("\n").split("\t")
+        column = {name: i for i, name in enumerate(header)}
+        for n, line in enumerate(lines, start=1):
             fields = line.rstrip("\n").split("\t")
-            if len(fields) < 3 or line.startswith("#") or fields[0] == "comment":
+            if len(fields) != len(header):
                 continue
-            rows.append((str(n), fields[0], fields[1], " ".join(WORD.findall(fields[2].lower()))))
+            identifier = fields[column["identifier"]]
+            pair_id = fields[column["id"]] if "id" in column else str(n)
+            rows.append((pair_id, fields[column["comment"]], identifier, identifier_words(identifier)))
     return rows
 
 

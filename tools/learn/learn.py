@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: MIT
 """Learns the words of code from mined pairs of a Chinese comment and the identifier beside it.
 
-usage: learn.py --pairs PAIRS.tsv[.xz] [--exclude DEV.tsv] [--word-counts COUNTS.tsv[.xz]]
-                --output DIRECTORY
+usage: learn.py --pairs PAIRS.tsv[.xz] [--exclude DEV.tsv]
+                [--unigrams WORDS.tsv[.xz] --bigrams PAIRS.tsv[.xz]] --output DIRECTORY
 
 PAIRS holds one pair a line: comment, identifier, the identifier's words (space-separated),
-repository (a first line starting with "comment" or "#" is a header). Pairs from the
-repositories named in the fourth column of DEV are left out, so that a development set kept
-apart by repository stays apart. The comments are cut into words with jieba, the identifiers'
+repository, then any other columns (a first line starting with "comment" or "#" is a header).
+Pairs from the repositories of DEV (its column "repo") are left out, so that a development set
+kept apart by repository stays apart. The comments are cut into words with jieba, the identifiers'
 words are lower-cased, and IBM Model 1 is trained in both directions; each pair's most probable
 alignment then says which identifier words each Chinese word stood for, and which Chinese each
 identifier word was described with. Written to DIRECTORY, gzip-compressed:
@@ -21,8 +21,9 @@ identifier word was described with. Written to DIRECTORY, gzip-compressed:
              identifier follows "^", "$" follows the last; "^" alone counts the identifiers),
              and how many identifiers have it
 
-WORD-COUNTS, when given, holds word and pair counts over all identifiers mined ("words<TAB>count"
-a line, a pair as two words separated by a space); otherwise the pairs' identifiers are counted.
+WORDS and PAIRS, when given, count the words and the pairs of words of all identifiers mined
+("word<TAB>count", "#identifiers<TAB>count"; "first<TAB>second<TAB>count", with "^" before the
+first word and "$" after the last); otherwise the pairs' identifiers are counted.
 Runs when making the data, never when building.
 """
 import argparse
@@ -36,12 +37,14 @@ import sys
 
 import jieba
 
-HAN = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]+")
+TEXT = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]+|[A-Za-z0-9]+")
+HAN = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]")
 WORD = re.compile(r"[a-z]+|[0-9]+")
 # Model 1's empty word: what an identifier word aligns to when no Chinese word stood for it.
 NULL = "<null>"
 ITERATIONS = 6
-# A rendering is kept when this many pairs used it and it is this share of the word's uses.
+# A rendering is kept when this many pairs used it and it is this share of the pairs that wrote
+# the word at all; that the word was left out is always kept, with its count.
 MIN_COUNT = 2
 MIN_SHARE = 0.08
 MAX_RENDERINGS = 4
@@ -73,20 +76,21 @@ def read_pairs(path, excluded):
 def excluded_repositories(path):
     if not path:
         return set()
-    repositories = set()
     with open_text(path) as lines:
-        for line in lines:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) > 3 and not line.startswith("#"):
-                repositories.add(fields[3])
-    return repositories
+        column = lines.readline().rstrip("\n").split("\t").index("repo")
+        return {line.rstrip("\n").split("\t")[column] for line in lines if "\t" in line}
 
 
 def chinese_words(comment):
-    """The comment's Chinese words in order; other text between them ends nothing."""
+    """The comment's Chinese words in order, with its ASCII words lower-cased among them, so that
+    an identifier word the comment spells out ("根据ID") aligns with that and not with a Chinese
+    word beside it."""
     words = []
-    for run in HAN.findall(comment):
-        words.extend(w for w in jieba.lcut(run, HMM=False) if w.strip())
+    for run in TEXT.findall(comment):
+        if HAN.match(run):
+            words.extend(w for w in jieba.lcut(run, HMM=False) if w.strip())
+        else:
+            words.append(run.lower())
     return words
 
 
@@ -182,22 +186,28 @@ def write_table(path, seen, used):
     rows = []
     for source, targets in used.items():
         total = seen[source]
-        kept = [(target, n) for target, n in targets.most_common(MAX_RENDERINGS)
-                if n >= MIN_COUNT and n >= MIN_SHARE * total]
+        written = total - targets[""]
+        kept = [(target, n) for target, n in targets.most_common(MAX_RENDERINGS + 1)
+                if target and n >= MIN_COUNT and n >= MIN_SHARE * written][:MAX_RENDERINGS]
+        if targets[""] >= MIN_COUNT:
+            kept.append(("", targets[""]))
         rows.extend((source, target, n, total) for target, n in kept)
     rows.sort(key=lambda r: (r[0], -r[2], r[1]))
     write_lines(path, (f"{source}\t{target}\t{n}\t{total}\n" for source, target, n, total in rows))
     return len(rows)
 
 
-def count_words(pairs, counts_path):
+def count_words(pairs, unigrams, bigrams):
     words = collections.Counter()
-    if counts_path:
-        with open_text(counts_path) as lines:
-            for line in lines:
-                fields = line.rstrip("\n").split("\t")
-                if len(fields) >= 2 and fields[1].isdigit():
-                    words[fields[0].lower()] += int(fields[1])
+    if unigrams and bigrams:
+        for path in (unigrams, bigrams):
+            with open_text(path) as lines:
+                for line in lines:
+                    fields = line.rstrip("\n").split("\t")
+                    if not fields[-1].isdigit():
+                        continue
+                    key = "^" if fields[0] == "#identifiers" else " ".join(fields[:-1]).lower()
+                    words[key] += int(fields[-1])
         return words
     for _, en in pairs:
         words["^"] += 1
@@ -221,7 +231,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--pairs", required=True)
     parser.add_argument("--exclude")
-    parser.add_argument("--word-counts")
+    parser.add_argument("--unigrams")
+    parser.add_argument("--bigrams")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
     jieba.setLogLevel(60)
@@ -244,7 +255,7 @@ def main():
     seen, used = collect(pairs, backward, reverse=True)
     n = write_table(os.path.join(args.output, "en_zh.tsv.gz"), seen, used)
     print(f"en_zh.tsv.gz: {n} rows", file=sys.stderr)
-    n = write_words(os.path.join(args.output, "words.tsv.gz"), count_words(pairs, args.word_counts))
+    n = write_words(os.path.join(args.output, "words.tsv.gz"), count_words(pairs, args.unigrams, args.bigrams))
     print(f"words.tsv.gz: {n} rows", file=sys.stderr)
 
 

@@ -372,9 +372,6 @@ constexpr std::uint64_t kMinPhraseSharePercent = 50;
 // A single character says too little on its own: its learned rendering needs more evidence.
 constexpr std::uint64_t kMinCharacterSeen = 10;
 constexpr std::uint64_t kMinCharacterSharePercent = 40;
-// A word identifiers leave out: seen this often, and left out this share of the time.
-constexpr std::uint64_t kMinDroppedSeen = 30;
-constexpr std::uint64_t kMinDroppedSharePercent = 60;
 // The Chinese that comments most often use for an identifier word wins over CC-CEDICT's when it
 // is this share of the word's pairs.
 constexpr std::uint64_t kMinEnglishSharePercent = 30;
@@ -385,19 +382,18 @@ bool isIdentifierWords(const std::string& text) {
   });
 }
 
+// Whether the rendering is that share of the pairs that wrote the word.
 bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent) {
-  return word.renderings[rendering].count * 100 >= word.seen * percent;
+  return word.renderings[rendering].count * 100 >=
+         (word.seen - std::min(word.seen, word.dropped)) * percent;
 }
 
 // The learned senses of a Chinese word that the index can use; a word that identifiers leave out
 // far more often than not (进行, 一个) is written as nothing.
 std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word) {
   std::vector<std::string> senses;
+  if (MostlyDropped(word)) return {std::string()};
   if (word.renderings.empty()) return senses;
-  if (word.renderings.front().text.empty() && word.seen >= kMinDroppedSeen &&
-      share(word, 0, kMinDroppedSharePercent)) {
-    return {std::string()};
-  }
   if (characters(chinese).size() == 1 &&
       (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
     return senses;

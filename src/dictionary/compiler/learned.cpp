@@ -7,11 +7,14 @@
 namespace quillmere {
 namespace {
 
-// A word seen by fewer pairs says little about how code names it.
-constexpr std::uint64_t kMinSeen = 3;
+// A word written by fewer pairs says little about how code names it.
+constexpr std::uint64_t kMinWritten = 3;
 constexpr std::uint64_t kMinCount = 2;
-// The share of the word's pairs a rendering needs, in hundredths.
+// The share of the pairs that wrote the word a rendering needs, in hundredths.
 constexpr std::uint64_t kMinSharePercent = 15;
+// A word left out of this share of at least this many pairs is not a word of names.
+constexpr std::uint64_t kMinDroppedSharePercent = 85;
+constexpr std::uint64_t kMinDroppedSeen = 30;
 
 std::vector<std::string_view> fields(std::string_view line) {
   std::vector<std::string_view> result;
@@ -54,7 +57,11 @@ LearnedTable ParseLearnedTable(std::string_view text) {
     if (count == 0 || seen < count) return;
     LearnedWord& word = table[std::string(row[0])];
     word.seen = std::max(word.seen, seen);
-    word.renderings.push_back({std::string(row[1]), count});
+    if (row[1].empty()) {
+      word.dropped += count;
+    } else {
+      word.renderings.push_back({std::string(row[1]), count});
+    }
   });
   for (auto& [source, word] : table) {
     std::stable_sort(word.renderings.begin(), word.renderings.end(),
@@ -67,16 +74,20 @@ LearnedTable ParseLearnedTable(std::string_view text) {
 
 std::vector<std::string> TrustedRenderings(const LearnedWord& word, std::size_t at_most) {
   std::vector<std::string> trusted;
-  if (word.seen < kMinSeen) return trusted;
+  const std::uint64_t written = word.seen - std::min(word.seen, word.dropped);
+  if (written < kMinWritten) return trusted;
   for (const LearnedRendering& rendering : word.renderings) {
     if (trusted.size() == at_most) break;
-    if (rendering.text.empty() || rendering.count < kMinCount ||
-        rendering.count * 100 < word.seen * kMinSharePercent) {
+    if (rendering.count < kMinCount || rendering.count * 100 < written * kMinSharePercent) {
       continue;
     }
     trusted.push_back(rendering.text);
   }
   return trusted;
+}
+
+bool MostlyDropped(const LearnedWord& word) {
+  return word.seen >= kMinDroppedSeen && word.dropped * 100 >= word.seen * kMinDroppedSharePercent;
 }
 
 std::map<std::string, std::uint64_t> ParseWordCounts(std::string_view text) {
