@@ -194,6 +194,15 @@ TEST_F(QuillmereProcessTest, AFailedTranslationExitsWithOneAndItsErrorOnStandard
       << unreachableService.err;
 }
 
+TEST_F(QuillmereProcessTest, TheOfflineEngineReadsAHugeTextOfLinkedNames) {
+  // 100 000 "of", in arguments short enough for the system to pass on.
+  QStringList arguments{"translate", "--engine", "offline", "name"};
+  for (int i = 0; i < 8; ++i) arguments << QString("of name ").repeated(12500);
+  const Outcome outcome = run(arguments);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_GT(outcome.out.size(), 100000u);
+}
+
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
        {QStringList{"translate"}, QStringList{"translate", "--style", "kebab", "x"},

@@ -176,6 +176,20 @@ TEST_F(FixtureDictionary, HugeInputStaysBounded) {
   EXPECT_EQ(dictionary_->EnglishToChinese(english).text.size(), 20000 * 15u);
 }
 
+TEST_F(FixtureDictionary, LongChainsOfOfReadBackwards) {
+  // Each "of" turns the order around once; a text of nothing else must not exhaust the stack.
+  std::string chain = "name";
+  for (int i = 0; i < 3; ++i) chain += " of user";
+  EXPECT_EQ(dictionary_->EnglishToChinese(chain).text, "用户用户用户名称");
+  std::string ofs;
+  for (int i = 0; i < 100000; ++i) ofs += "of ";
+  const DictionaryTranslation translation = dictionary_->EnglishToChinese(ofs);
+  EXPECT_FALSE(translation.text.empty());
+  std::string names = "name";
+  for (int i = 0; i < 100000; ++i) names += " of name";
+  EXPECT_EQ(dictionary_->EnglishToChinese(names).text.size(), 100001 * std::string("名称").size());
+}
+
 // The same engine over an index that has learned tables and identifier word counts too.
 class LearnedDictionary : public ::testing::Test {
  protected:
