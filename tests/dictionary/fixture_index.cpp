@@ -140,6 +140,8 @@ IndexSources LearnedFixtureSources() {
 密碼 密码 [mi4 ma3] /password/
 下載 下载 [xia4 zai3] /to download/
 )";
+  // Two glossary lines for "player": the comments' usage chooses between them.
+  sources.glossary += "播放器\tplayer\n玩家\tplayer\n";
   sources.learnedChinese =
       "玩家\tplayer\t8\t10\n"
       "启用\tenable\t6\t10\n"

@@ -373,8 +373,10 @@ constexpr std::uint64_t kMinPhraseSharePercent = 50;
 constexpr std::uint64_t kMinCharacterSeen = 10;
 constexpr std::uint64_t kMinCharacterSharePercent = 40;
 // The Chinese that comments most often use for an identifier word wins over CC-CEDICT's when it
-// is this share of the word's pairs.
-constexpr std::uint64_t kMinEnglishSharePercent = 30;
+// is this share of the pairs that wrote the word, and a pair of words needs more.
+constexpr std::uint64_t kMinEnglishSharePercent = 35;
+constexpr std::uint64_t kMinEnglishPhraseCount = 5;
+constexpr std::uint64_t kMinEnglishPhraseSharePercent = 50;
 
 bool isIdentifierWords(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -478,14 +480,38 @@ void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>&
   }
 }
 
+// Of the glossary's Chinese words for one English word, the one comments use most for it
+// ("player": 玩家 over 播放器 where code is about games); the first line where they use none.
+void chooseGlossaryEnglish(const std::vector<GlossaryLine>& glossary, const LearnedTable& table,
+                           IndexWriter& writer) {
+  std::unordered_map<std::string, std::uint64_t> best;
+  for (const GlossaryLine& line : glossary) {
+    if (line.use == GlossaryUse::kChineseToEnglish || line.use == GlossaryUse::kNounForm) continue;
+    const auto learned = table.find(line.english);
+    std::string* chosen = writer.findEnglish(line.english);
+    if (learned == table.end() || chosen == nullptr) continue;
+    for (const LearnedRendering& rendering : learned->second.renderings) {
+      if (rendering.text != line.chinese || rendering.count < 2) continue;
+      auto [most, added] = best.try_emplace(line.english, 0);
+      if (rendering.count > most->second) {
+        most->second = rendering.count;
+        *chosen = line.chinese;
+      }
+    }
+  }
+}
+
 // Identifier words with the Chinese comments use for them, where no glossary line says
 // otherwise; a pair of words only where its Chinese is not its words' own.
 void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
   std::unordered_map<std::string, std::string> chosen;
   for (const auto& [english, word] : table) {
     const std::vector<std::string> trusted = TrustedRenderings(word, 1);
+    const bool phrase = english.find(' ') != std::string::npos;
     if (trusted.empty() || trusted.front() != word.renderings.front().text ||
-        !share(word, 0, kMinEnglishSharePercent) || !allHan(trusted.front())) {
+        !share(word, 0, phrase ? kMinEnglishPhraseSharePercent : kMinEnglishSharePercent) ||
+        (phrase && word.renderings.front().count < kMinEnglishPhraseCount) ||
+        !allHan(trusted.front())) {
       continue;
     }
     chosen.emplace(english, trusted.front());
@@ -531,7 +557,9 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   addNounForms(glossaryKeys.nounForms, writer);
   addLearnedSenses(learnedChinese, glossaryWords, writer);
   addTraditional(cedict, writer);
-  addLearnedEnglish(ParseLearnedTable(sources.learnedEnglish), writer);
+  const LearnedTable learnedEnglish = ParseLearnedTable(sources.learnedEnglish);
+  chooseGlossaryEnglish(glossary, learnedEnglish, writer);
+  addLearnedEnglish(learnedEnglish, writer);
   for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
     writer.addWordCount(words, count);
   }

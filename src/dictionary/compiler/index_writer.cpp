@@ -106,6 +106,11 @@ void IndexWriter::addWordCount(const std::string& words, std::uint64_t count) {
   words_[words] += count;
 }
 
+std::string* IndexWriter::findEnglish(const std::string& key) {
+  const auto found = english_.find(key);
+  return found == english_.end() ? nullptr : &found->second;
+}
+
 bool IndexWriter::addEnglish(const std::string& key, const std::string& chinese) {
   if (!fits(key, chinese)) return false;
   return english_.try_emplace(key, chinese).second;

@@ -27,6 +27,7 @@ class IndexWriter {
   const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
   ChineseValue* findChinese(const std::string& key);
   const std::map<std::string, std::string>& english() const { return english_; }
+  std::string* findEnglish(const std::string& key);
   const std::map<std::string, std::uint64_t>& wordCounts() const { return words_; }
 
   std::string serialize() const;
