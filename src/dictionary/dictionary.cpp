@@ -9,6 +9,7 @@
 #include "dictionary/word_model.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -211,15 +212,36 @@ Dictionary::~Dictionary() = default;
 DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const {
   DictionaryTranslation result;
   bool known = true;
-  for (const TextRun& run : SplitRuns(utf8)) {
-    if (run.kind != RunKind::kHan) {
-      appendWord(result.text, run.text);
-      known = known && run.kind == RunKind::kAscii;
+  const std::vector<TextRun> runs = SplitRuns(utf8);
+  for (std::size_t r = 0; r < runs.size();) {
+    if (runs[r].kind == RunKind::kForeign) {
+      appendWord(result.text, runs[r++].text);
+      known = false;
       continue;
     }
-    const std::string simplified = simplifiedRun(*index_, run.text);
-    const NamedRun named =
-        NameChineseRun(*index_, *model_, simplified, SegmentChinese(*index_, simplified));
+    // Chinese words and the ASCII words among them are named together, up to punctuation or
+    // another script: "根据ID获取用户" is "get user by ID".
+    std::deque<std::string> simplified;
+    std::vector<NamingWord> words;
+    bool chinese = false;
+    do {
+      if (runs[r].kind == RunKind::kAscii) {
+        words.push_back({runs[r].text, std::nullopt, true});
+      } else {
+        chinese = true;
+        const std::string_view run = simplified.emplace_back(simplifiedRun(*index_, runs[r].text));
+        for (const Segment& segment : SegmentChinese(*index_, run)) {
+          words.push_back({run.substr(segment.begin, segment.end - segment.begin), segment.entry});
+        }
+      }
+      ++r;
+    } while (r < runs.size() && runs[r].kind != RunKind::kForeign &&
+             onlyBlanksBetween(runs[r - 1].text, runs[r].text));
+    if (!chinese) {
+      for (const NamingWord& word : words) appendWord(result.text, word.text);
+      continue;
+    }
+    const NamedRun named = NameWords(*index_, *model_, words);
     appendWord(result.text, named.text);
     known = known && named.complete;
   }

@@ -20,6 +20,7 @@ constexpr double kMinFormCount = 3.0;
 struct Choice {
   std::string english;
   double cost = 0.0;
+  std::string verb;  // where `english` is a noun form, the verb it was made from
 };
 
 // One word of the run, or one the grammar put in, and what it may be written as.
@@ -31,7 +32,7 @@ struct Slot {
 using Slots = std::vector<Slot>;
 
 Slot fixed(std::string_view chinese, std::string english) {
-  return {chinese, {{std::move(english), 0.0}}};
+  return {chinese, {{std::move(english), 0.0, {}}}};
 }
 
 bool is(const Slot& slot, std::initializer_list<std::string_view> words) {
@@ -64,25 +65,29 @@ std::string_view rendering(std::string_view sense, bool nounForm) {
   return nounForm ? sense.substr(separator + 1) : sense.substr(0, separator);
 }
 
-// The run's words with their senses; `complete` is cleared for a word with no translation.
-Slots wordSlots(const MappedIndex& index, std::string_view run,
-                const std::vector<Segment>& segments, bool& complete) {
+// The words with their senses; `complete` is cleared for a word with no translation.
+Slots wordSlots(const MappedIndex& index, const std::vector<NamingWord>& words, bool& complete) {
   Slots slots;
   std::string_view previous;
-  for (const Segment& segment : segments) {
-    const std::string_view chinese = run.substr(segment.begin, segment.end - segment.begin);
-    if (!segment.entry) {
-      slots.push_back(fixed(chinese, std::string(chinese)));
-      complete = false;
+  for (const NamingWord& word : words) {
+    const std::string_view chinese = word.text;
+    if (!word.entry) {
+      slots.push_back(fixed(word.ascii ? std::string_view() : chinese, std::string(chinese)));
+      complete = complete && word.ascii;
+      previous = {};
       continue;
     }
-    complete = complete && (segment.entry->weight & index::kReadingBit) == 0;
+    complete = complete && (word.entry->weight & index::kReadingBit) == 0;
     const bool nounForm = !previous.empty() && !isAuxiliary(previous);
     Slot slot{chinese, {}};
-    std::string_view value = index.value(*segment.entry);
+    std::string_view value = index.value(*word.entry);
     for (double cost = 0.0;; cost += kRankCost) {
       const std::size_t end = value.find(index::kSenseSeparator);
-      slot.choices.push_back({std::string(rendering(value.substr(0, end), nounForm)), cost});
+      const std::string_view sense = value.substr(0, end);
+      const std::string_view english = rendering(sense, nounForm);
+      const std::string_view verb = rendering(sense, false);
+      slot.choices.push_back(
+          {std::string(english), cost, english == verb ? std::string() : std::string(verb)});
       if (end == std::string_view::npos) break;
       value.remove_prefix(end + 1);
     }
@@ -168,7 +173,7 @@ void offerForms(const WordModel& model, Slot& slot, Form form, double lead) {
   std::vector<Choice> offered;
   for (Choice& choice : slot.choices) {
     for (std::string& english : forms(model, choice.english, form)) {
-      offered.push_back({std::move(english), choice.cost + kFormCost});
+      offered.push_back({std::move(english), choice.cost + kFormCost, {}});
     }
     choice.cost += lead;
   }
@@ -181,7 +186,7 @@ bool derive(const WordModel& model, Slot& slot, Form form) {
   std::vector<Choice> derived;
   for (const Choice& choice : slot.choices) {
     for (std::string& english : forms(model, choice.english, form)) {
-      derived.push_back({std::move(english), choice.cost});
+      derived.push_back({std::move(english), choice.cost, {}});
     }
   }
   if (derived.empty()) return false;
@@ -222,30 +227,58 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
   }
 }
 
+// The agent noun of a verb by the rule, for where identifiers do not tell: "optimize"
+// "optimizer", "iterate" "iterator", "publish" "publisher".
+std::string agentByRule(std::string_view verb) {
+  if (endsWith(verb, "ate")) return std::string(verb.substr(0, verb.size() - 1)) + "or";
+  if (endsWith(verb, "e")) return std::string(verb) + "r";
+  return std::string(verb) + "er";
+}
+
 // 发布者 "publisher", 优化器 "optimizer", 可用性 "availability", 可编辑的 "editable",
-// 序列化 "serialize": the suffix joins the word before it when identifiers have the form.
+// 序列化 "serialize": the suffix joins the word before it when identifiers have the form; an
+// agent suffix joins a single word by the rule when they have none.
 void derivations(const WordModel& model, Slots& slots) {
   for (std::size_t i = 1; i < slots.size(); ++i) {
     const Slot& suffix = slots[i];
-    const Form form = is(suffix, {"者", "器"}) ? Form::kAgent
-                      : is(suffix, {"性"})     ? Form::kQuality
-                      : is(suffix, {"化"})     ? Form::kVerbOf
-                                               : Form::kParticiple;
-    if (form != Form::kParticiple && derive(model, slots[i - 1], form)) {
+    const bool agent = is(suffix, {"者", "器"});
+    const Form form = agent                ? Form::kAgent
+                      : is(suffix, {"性"}) ? Form::kQuality
+                      : is(suffix, {"化"}) ? Form::kVerbOf
+                                           : Form::kParticiple;
+    Slot& word = slots[i - 1];
+    if (form != Form::kParticiple && derive(model, word, form)) {
+      slots[i] = fixed(suffix.chinese, "");
+    } else if (agent && preferred(word).size() > 2 &&
+               preferred(word).find(' ') == std::string::npos) {
+      word = fixed(word.chinese, agentByRule(preferred(word)));
       slots[i] = fixed(suffix.chinese, "");
     }
   }
-  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
-    if (is(slots[i], {"可", "可被"}) && derive(model, slots[i + 1], Form::kAble)) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i + 1 < slots.size() && is(slots[i], {"可", "可被"}) &&
+        derive(model, slots[i + 1], Form::kAble)) {
       slots[i] = fixed(slots[i].chinese, "");
+    } else if (slots[i].chinese.size() > std::string_view("可").size() &&
+               slots[i].chinese.starts_with("可") && !preferred(slots[i]).ends_with("able") &&
+               !preferred(slots[i]).ends_with("ible")) {
+      derive(model, slots[i], Form::kAble);
     }
   }
 }
 
-// The first slot after `from` whose preferred English begins with a verb.
-std::size_t verbAfter(const WordModel& model, const Slots& slots, std::size_t from) {
+// The first slot after `from` with a sense that begins with a verb (not "is" or "can"); that
+// sense, as a verb, becomes the slot's only one.
+std::size_t verbAfter(const WordModel& model, Slots& slots, std::size_t from) {
   for (std::size_t v = from; v < slots.size(); ++v) {
-    if (!preferred(slots[v]).empty() && model.leads(firstWord(preferred(slots[v])))) return v;
+    for (const Choice& choice : slots[v].choices) {
+      const std::string& verb = choice.verb.empty() ? choice.english : choice.verb;
+      const std::string_view first = firstWord(verb);
+      if (!first.empty() && !isAuxiliary(first) && model.leads(first)) {
+        slots[v] = fixed(slots[v].chinese, verb);
+        return v;
+      }
+    }
   }
   return slots.size();
 }
@@ -274,10 +307,13 @@ void prepositions(const WordModel& model, Slots& slots) {
                       {at(p + 1), at(v)}});
       return;
     }
-    const bool to = v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"});
-    const Slots toWord{fixed(to ? slots[v + 1].chinese : slots[p].chinese, to ? "to" : "")};
+    // The verb may hold the 为 itself (转换为).
+    const bool within = slots[v].chinese.ends_with("为") || slots[v].chinese.ends_with("成");
+    const bool after =
+        !within && v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"});
+    const Slots toWord{fixed(slots[p].chinese, within || after ? "to" : "")};
     slots = joined({{at(0), at(p)}, {at(v), at(v + 1)}, {at(p + 1), at(v)},
-                    {toWord.begin(), toWord.end()}, {at(to ? v + 2 : v + 1), slots.cend()}});
+                    {toWord.begin(), toWord.end()}, {at(after ? v + 2 : v + 1), slots.cend()}});
     return;
   }
 }
@@ -354,10 +390,10 @@ std::vector<std::size_t> choose(const WordModel& model, const Slots& slots) {
 
 }  // namespace
 
-NamedRun NameChineseRun(const MappedIndex& index, const WordModel& model, std::string_view run,
-                        const std::vector<Segment>& segments) {
+NamedRun NameWords(const MappedIndex& index, const WordModel& model,
+                   const std::vector<NamingWord>& words) {
   NamedRun named;
-  Slots slots = wordSlots(index, run, segments, named.complete);
+  Slots slots = wordSlots(index, words, named.complete);
   dropFillers(slots);
   derivations(model, slots);
   voiceAndAspect(model, slots);

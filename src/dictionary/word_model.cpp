@@ -17,9 +17,8 @@ const double kLogWordsPerIdentifier = std::log(3.0);
 // A word the model lacks counts as half a word.
 const double kLogUnseen = std::log(0.5);
 constexpr double kMissing = -std::numeric_limits<double>::infinity();
-// A verb begins at least this share of the identifiers that have it and ends at most this one.
-constexpr double kMinLeadShare = 0.3;
-constexpr double kMaxEndShare = 0.1;
+// A verb begins at least this share of the identifiers that have it, and more than it ends.
+constexpr double kMinLeadShare = 0.35;
 constexpr double kMinLeadCount = 5;
 constexpr char kEndPair[] = " $";
 
@@ -82,7 +81,8 @@ bool WordModel::leads(std::string_view word) const {
   if (total < kMinLeadCount) return false;
   const std::string start = std::string(index::kStartWord) + " " + std::string(word);
   const std::string end = std::string(word) + kEndPair;
-  return count(start) >= kMinLeadShare * total && count(end) <= kMaxEndShare * total;
+  const double leading = count(start);
+  return leading >= kMinLeadShare * total && leading >= count(end);
 }
 
 }  // namespace quillmere

@@ -21,8 +21,8 @@ class WordModel {
   double phrase(std::string_view previous, std::string_view text, std::string_view& last) const;
   // How many identifiers have the word, 0 when it is not in the model.
   double count(std::string_view words) const;
-  // Whether the word is mostly the first of the identifiers that have it and seldom their last:
-  // how a verb ("get", "sort") is used, not a noun ("user", "name").
+  // Whether the word often begins the identifiers that have it, and more often than it ends
+  // them: how a verb ("get", "sort") is used, not a noun ("user", "name").
   bool leads(std::string_view word) const;
 
  private:

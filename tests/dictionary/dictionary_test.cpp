@@ -251,7 +251,7 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("find player by score"), "按分数查找玩家");
   EXPECT_EQ(chinese("on login"), "登录时");
   EXPECT_EQ(chinese("on file deleted"), "文件删除后");
-  EXPECT_EQ(compiled_->wordCounts, 36u);
+  EXPECT_EQ(compiled_->wordCounts, 37u);
 }
 
 TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
@@ -267,10 +267,12 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"优化器", "optimizer"},
       {"发布者", "publisher"},
       {"可编辑的", "editable"},
+      {"可读", "readable"},
       // Prepositions and word order.
       {"按时间排序", "sort by time"},
       {"根据用户查找玩家", "find player by user"},
       {"将字符串转换为数字", "convert string to number"},
+      {"把字符串转换成数字", "convert string to number"},
       {"在列表中查找用户", "find user in list"},
       {"在列表中", "in list"},
       {"登录后", "after login"},

@@ -154,6 +154,10 @@ IndexSources LearnedFixtureSources() {
       "转换\tconvert\t5\t6\n"
       "数字\tnumber\t5\t6\n"
       "检查\tcheck\t5\t6\n"
+      // A word that holds its 为, which comments mostly leave to mean "to".
+      "转换为\tto\t6\t10\n"
+      "转换为\tconvert\t4\t10\n"
+      "可读\tread\t4\t5\n"
       // A word that identifiers leave out.
       "进行\t\t45\t50\n"
       "进行\tdo\t5\t50\n"
@@ -182,7 +186,7 @@ IndexSources LearnedFixtureSources() {
       "^\t1000\n"
       "is\t300\nis enabled\t60\nis enable\t1\nenabled\t80\nenable\t50\n^ enable\t40\n"
       "is playing\t10\nplaying\t20\nplay\t40\n^ play\t30\n"
-      "optimizer\t30\npublisher\t12\neditable\t10\n"
+      "optimizer\t30\npublisher\t12\neditable\t10\nreadable\t9\n"
       "get\t400\n^ get\t380\nget $\t1\n"
       "sort\t50\n^ sort\t40\nsort $\t3\n"
       "convert\t30\n^ convert\t28\n"

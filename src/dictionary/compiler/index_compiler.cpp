@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -406,22 +407,25 @@ std::vector<std::string> chineseSenses(const std::string& chinese, const Learned
   return senses;
 }
 
+// What a learned word is written as most often: nothing for a word identifiers leave out.
+std::optional<std::string> usualRendering(const LearnedTable& table, const std::string& chinese) {
+  const auto found = table.find(chinese);
+  if (found == table.end()) return std::nullopt;
+  if (MostlyDropped(found->second)) return std::string();
+  if (found->second.renderings.empty()) return std::nullopt;
+  return found->second.renderings.front().text;
+}
+
 // Whether a phrase's rendering is what its parts' learned renderings give anyway.
 bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
   const std::vector<std::string_view> chars = characters(phrase);
   std::string head;
   for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
     head += chars[i];
-    const std::string tail = phrase.substr(head.size());
-    const auto first = table.find(head);
-    const auto second = table.find(tail);
-    if (first == table.end() || second == table.end() || first->second.renderings.empty() ||
-        second->second.renderings.empty()) {
-      continue;
-    }
-    const std::string& a = first->second.renderings.front().text;
-    const std::string& b = second->second.renderings.front().text;
-    if (english == a + (a.empty() || b.empty() ? "" : " ") + b) return true;
+    const std::optional<std::string> a = usualRendering(table, head);
+    const std::optional<std::string> b = usualRendering(table, phrase.substr(head.size()));
+    if (!a || !b) continue;
+    if (english == *a + (a->empty() || b->empty() ? "" : " ") + *b) return true;
   }
   return false;
 }
