@@ -218,7 +218,8 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
     if (is(slots[i], {"是否", "是否已", "已", "已经", "是否已经"})) {
       offerForms(model, next, Form::kParticiple, 0.0);
     } else if (is(slots[i], {"正在"})) {
-      slots[i] = fixed(slots[i].chinese, "is");
+      const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
+      slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
       offerForms(model, next, Form::kProgressive, kFormCost * 2);
     } else if (is(slots[i], {"被"})) {
       derive(model, next, Form::kParticiple);
@@ -289,8 +290,17 @@ Slots joined(std::initializer_list<std::pair<Slots::const_iterator, Slots::const
   return result;
 }
 
-// 根据/通过/按 X 获取 Y: "get Y by X"; 将/把 X 转换为 Y: "convert X to Y"; 将 X 保存: "save X".
+// Whether the verb at `v` holds its 为 (转换为) or the word after it is one: "X 转换为 Y".
+bool verbTakesTo(const Slots& slots, std::size_t v, bool& within) {
+  within = slots[v].chinese.ends_with("为") || slots[v].chinese.ends_with("成");
+  return within ||
+         (v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"}));
+}
+
+// 根据/通过/按 X 获取 Y: "get Y by X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y";
+// 将 X 保存: "save X".
 void prepositions(const WordModel& model, Slots& slots) {
+  const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
     const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
     const bool object = is(slots[p], {"将", "把"});
@@ -300,20 +310,28 @@ void prepositions(const WordModel& model, Slots& slots) {
       slots[p] = fixed(slots[p].chinese, by ? "by" : "");
       continue;
     }
-    const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
     if (by) {
       const Slots byWord{fixed(slots[p].chinese, "by")};
       slots = joined({{at(0), at(p)}, {at(v), slots.cend()}, {byWord.begin(), byWord.end()},
                       {at(p + 1), at(v)}});
       return;
     }
-    // The verb may hold the 为 itself (转换为).
-    const bool within = slots[v].chinese.ends_with("为") || slots[v].chinese.ends_with("成");
-    const bool after =
-        !within && v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"});
-    const Slots toWord{fixed(slots[p].chinese, within || after ? "to" : "")};
+    bool within = false;
+    const bool to = verbTakesTo(slots, v, within);
+    const bool after = to && !within;
+    const Slots toWord{fixed(slots[p].chinese, to ? "to" : "")};
     slots = joined({{at(0), at(p)}, {at(v), at(v + 1)}, {at(p + 1), at(v)},
                     {toWord.begin(), toWord.end()}, {at(after ? v + 2 : v + 1), slots.cend()}});
+    return;
+  }
+  for (std::size_t v = 1; v + 1 < slots.size(); ++v) {
+    bool within = false;
+    if (!verbTakesTo(slots, v, within)) continue;
+    Slots verb{slots[v]};
+    if (verbAfter(model, verb, 0) != 0) continue;
+    const Slots toWord{fixed(slots[v].chinese, "to")};
+    slots = joined({{verb.begin(), verb.end()}, {at(0), at(v)}, {toWord.begin(), toWord.end()},
+                    {at(within ? v + 1 : v + 2), slots.cend()}});
     return;
   }
 }

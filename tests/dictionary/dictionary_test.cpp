@@ -262,6 +262,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       // Voice and aspect: the form identifiers use, chosen by the word counts.
       {"是否启用", "is enabled"},
       {"正在播放", "is playing"},
+      {"是否正在播放", "is playing"},
       {"被删除的文件", "deleted file"},
       // Derivation: the suffix joins the word when identifiers have the form.
       {"优化器", "optimizer"},
@@ -273,6 +274,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"根据用户查找玩家", "find player by user"},
       {"将字符串转换为数字", "convert string to number"},
       {"把字符串转换成数字", "convert string to number"},
+      {"字符串转换为数字", "convert string to number"},
       {"在列表中查找用户", "find user in list"},
       {"在列表中", "in list"},
       {"登录后", "after login"},

@@ -157,6 +157,8 @@ IndexSources LearnedFixtureSources() {
       // A word that holds its 为, which comments mostly leave to mean "to".
       "转换为\tto\t6\t10\n"
       "转换为\tconvert\t4\t10\n"
+      "转换\tto\t7\t10\n"
+      "转换\tconvert\t3\t10\n"
       "可读\tread\t4\t5\n"
       // A word that identifiers leave out.
       "进行\t\t45\t50\n"

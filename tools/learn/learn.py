@@ -11,7 +11,8 @@ Pairs from the repositories of DEV (its column "repo") are left out, so that a d
 kept apart by repository stays apart. The comments are cut into words with jieba, the identifiers'
 words are lower-cased, and IBM Model 1 is trained in both directions; each pair's most probable
 alignment then says which identifier words each Chinese word stood for, and which Chinese each
-identifier word was described with. Written to DIRECTORY, gzip-compressed:
+identifier word was described with; a rendering found in one repository only is left out.
+Written to DIRECTORY, gzip-compressed:
 
   zh_en.tsv  Chinese word or two-word phrase, identifier words it was written as ("" when it
              was left out of the identifier), count, how often the Chinese was seen
@@ -48,6 +49,9 @@ ITERATIONS = 6
 MIN_COUNT = 2
 MIN_SHARE = 0.08
 MAX_RENDERINGS = 4
+# A rendering must come from this many repositories: what one project calls a thing (its own
+# abbreviations, its product's names) is not what code calls it.
+MIN_REPOSITORIES = 2
 # Words of the language model seen fewer times are left out; so are rarer pairs.
 MIN_WORD_COUNT = 2
 MIN_PAIR_COUNT = 2
@@ -70,7 +74,7 @@ def read_pairs(path, excluded):
             repository = fields[3] if len(fields) > 3 else ""
             if repository in excluded:
                 continue
-            yield fields[0], fields[2]
+            yield fields[0], fields[2], repository
 
 
 def excluded_repositories(path):
@@ -104,7 +108,7 @@ def train(pairs, reverse):
     for _ in range(ITERATIONS):
         counts = collections.defaultdict(float)
         totals = collections.defaultdict(float)
-        for zh, en in pairs:
+        for zh, en, _ in pairs:
             sources, targets = (en, zh) if reverse else (zh, en)
             sources = sources + [NULL]
             for target in targets:
@@ -154,18 +158,31 @@ def phrase(sources, i, reverse):
     return sources[i] + (" " if reverse else "") + sources[i + 1]
 
 
+# Where a rendering was found: its one repository so far, or MANY.
+MANY = object()
+
+
 def collect(pairs, t, reverse):
     seen = collections.Counter()
     used = collections.defaultdict(collections.Counter)
-    for zh, en in pairs:
+    where = {}
+    for zh, en, repository in pairs:
         sources, targets = (en, zh) if reverse else (zh, en)
         links = align(t, sources, targets)
         for source, target in renderings(sources, targets, links, reverse):
             used[source][target] += 1
+            key = (source, target)
+            if where.get(key, repository) != repository:
+                where[key] = MANY
+            elif key not in where:
+                where[key] = repository
         for i, source in enumerate(sources):
             seen[source] += 1
             if i + 1 < len(sources):
                 seen[phrase(sources, i, reverse)] += 1
+    for (source, target), found in where.items():
+        if found is not MANY and target:
+            del used[source][target]
     return seen, used
 
 
@@ -209,7 +226,7 @@ def count_words(pairs, unigrams, bigrams):
                     key = "^" if fields[0] == "#identifiers" else " ".join(fields[:-1]).lower()
                     words[key] += int(fields[-1])
         return words
-    for _, en in pairs:
+    for _, en, _ in pairs:
         words["^"] += 1
         previous = "^"
         for word in en + ["$"]:
@@ -239,10 +256,10 @@ def main():
 
     excluded = excluded_repositories(args.exclude)
     pairs = []
-    for comment, split in read_pairs(args.pairs, excluded):
+    for comment, split, repository in read_pairs(args.pairs, excluded):
         zh, en = chinese_words(comment), identifier_words(split)
         if zh and en and len(zh) <= MAX_COMMENT_WORDS and len(en) <= MAX_IDENTIFIER_WORDS:
-            pairs.append((zh, en))
+            pairs.append((zh, en, repository))
     print(f"{len(pairs)} pairs, {len(excluded)} repositories left out", file=sys.stderr)
 
     os.makedirs(args.output, exist_ok=True)

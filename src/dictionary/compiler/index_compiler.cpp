@@ -391,8 +391,24 @@ bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent
          (word.seen - std::min(word.seen, word.dropped)) * percent;
 }
 
+// Whether every word of the English is one that joins words rather than names something.
+bool onlyJoiners(const std::string& english) {
+  static const std::unordered_set<std::string_view> kJoiners = {
+      "a",  "an", "and", "are", "as",   "at",  "be",   "by", "for", "from",
+      "in", "is", "of",  "on",  "or",   "the", "to",   "into", "with"};
+  std::size_t start = 0;
+  while (start < english.size()) {
+    const std::size_t space = std::min(english.find(' ', start), english.size());
+    if (!kJoiners.contains(std::string_view(english).substr(start, space - start))) return false;
+    start = space + 1;
+  }
+  return true;
+}
+
 // The learned senses of a Chinese word that the index can use; a word that identifiers leave out
-// far more often than not (进行, 一个) is written as nothing.
+// far more often than not (进行, 一个) is written as nothing. A word of two characters or more
+// names something: a sense of joining words only ("to" for 转换, which comments write beside a
+// 为 the alignment lost) is left out.
 std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word) {
   std::vector<std::string> senses;
   if (MostlyDropped(word)) return {std::string()};
@@ -401,8 +417,11 @@ std::vector<std::string> chineseSenses(const std::string& chinese, const Learned
       (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
     return senses;
   }
+  const bool oneCharacter = characters(chinese).size() == 1;
   for (std::string& sense : TrustedRenderings(word, kMaxLearnedSenses)) {
-    if (isIdentifierWords(sense)) senses.push_back(std::move(sense));
+    if (isIdentifierWords(sense) && (oneCharacter || !onlyJoiners(sense))) {
+      senses.push_back(std::move(sense));
+    }
   }
   return senses;
 }
