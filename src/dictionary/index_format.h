@@ -88,7 +88,7 @@ struct CharacterPair {
 
 inline constexpr std::size_t kChineseGroupBytes = 3;  // one character
 inline constexpr std::size_t kEnglishGroupBytes = 2;
-inline constexpr std::size_t kWordsGroupBytes = 2;
+inline constexpr std::size_t kWordsGroupBytes = 3;
 
 static_assert(sizeof(Header) == 84);
 static_assert(sizeof(Entry) == 12);

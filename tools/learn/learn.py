@@ -49,12 +49,9 @@ ITERATIONS = 6
 MIN_COUNT = 2
 MIN_SHARE = 0.08
 MAX_RENDERINGS = 4
-# A rendering must come from this many repositories: what one project calls a thing (its own
-# abbreviations, its product's names) is not what code calls it.
-MIN_REPOSITORIES = 2
 # Words of the language model seen fewer times are left out; so are rarer pairs.
-MIN_WORD_COUNT = 2
-MIN_PAIR_COUNT = 2
+MIN_WORD_COUNT = 3
+MIN_PAIR_COUNT = 6
 MAX_COMMENT_WORDS = 12
 MAX_IDENTIFIER_WORDS = 8
 
@@ -158,7 +155,9 @@ def phrase(sources, i, reverse):
     return sources[i] + (" " if reverse else "") + sources[i + 1]
 
 
-# Where a rendering was found: its one repository so far, or MANY.
+# Where a rendering was found: its one repository so far, or MANY. A rendering must come from two
+# repositories or more: what one project calls a thing (its own abbreviations, its product's
+# names) is not what code calls it.
 MANY = object()
 
 
