@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace quillmere {
 namespace {
@@ -243,12 +244,12 @@ void derivations(const WordModel& model, Slots& slots) {
   for (std::size_t i = 1; i < slots.size(); ++i) {
     const Slot& suffix = slots[i];
     const bool agent = is(suffix, {"者", "器"});
-    const Form form = agent                ? Form::kAgent
-                      : is(suffix, {"性"}) ? Form::kQuality
-                      : is(suffix, {"化"}) ? Form::kVerbOf
-                                           : Form::kParticiple;
+    const std::optional<Form> form = agent                ? Form::kAgent
+                                     : is(suffix, {"性"}) ? Form::kQuality
+                                     : is(suffix, {"化"}) ? std::optional(Form::kVerbOf)
+                                                          : std::nullopt;
     Slot& word = slots[i - 1];
-    if (form != Form::kParticiple && derive(model, word, form)) {
+    if (form && derive(model, word, *form)) {
       slots[i] = fixed(suffix.chinese, "");
     } else if (agent && preferred(word).size() > 2 &&
                preferred(word).find(' ') == std::string::npos) {
