@@ -210,9 +210,9 @@ void dropFillers(Slots& slots) {
   }
 }
 
-// 是否 and 已 ask for a participle ("is enabled"), 正在 for an -ing form ("is playing"), where the
-// model finds it likelier; the passive 被 makes the word a participle where identifiers have it
-// ("deleted file"), and is never a word of its own.
+// 是否 and 已 ask for a participle ("is enabled") where the model finds it likelier; 正在 makes the
+// word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
+// identifiers have the form, and 被 is never a word of its own.
 void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
@@ -221,7 +221,7 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
     } else if (is(slots[i], {"正在"})) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
-      offerForms(model, next, Form::kProgressive, kFormCost * 2);
+      derive(model, next, Form::kProgressive);
     } else if (is(slots[i], {"被"})) {
       derive(model, next, Form::kParticiple);
       slots[i] = fixed(slots[i].chinese, "");
