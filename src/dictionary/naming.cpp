@@ -168,15 +168,13 @@ std::vector<std::string> forms(const WordModel& model, std::string_view word, Fo
   return knownForms(model, suffixed(word, {"ize", "ise"}));
 }
 
-// Offers the word forms beside each single-word sense of the slot; `lead` costs the senses as
-// they were this much more, where the grammar calls for the form.
-void offerForms(const WordModel& model, Slot& slot, Form form, double lead) {
+// Offers the word forms beside each single-word sense of the slot, for the model to weigh.
+void offerForms(const WordModel& model, Slot& slot, Form form) {
   std::vector<Choice> offered;
-  for (Choice& choice : slot.choices) {
+  for (const Choice& choice : slot.choices) {
     for (std::string& english : forms(model, choice.english, form)) {
       offered.push_back({std::move(english), choice.cost + kFormCost, {}});
     }
-    choice.cost += lead;
   }
   for (Choice& choice : offered) slot.choices.push_back(std::move(choice));
 }
@@ -217,7 +215,7 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
     if (is(slots[i], {"是否", "是否已", "已", "已经", "是否已经"})) {
-      offerForms(model, next, Form::kParticiple, 0.0);
+      offerForms(model, next, Form::kParticiple);
     } else if (is(slots[i], {"正在"})) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
