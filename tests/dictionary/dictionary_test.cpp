@@ -235,8 +235,10 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
       {"玩家分数", "player score"},
       // Too little evidence: CC-CEDICT's sense stays.
       {"删除", "delete"},
-      // The glossary stays first where it has the word.
+      // The glossary stays first where it has the word; a learned sense that only leaves out its
+      // words is none.
       {"查询", "query"},
+      {"获取用户名", "get user name"},
       // A phrase learned whole, which its characters would not give.
       {"白名单", "whitelist"},
       // A character needs more evidence than a word: 时 stays with the grammar.

@@ -167,6 +167,8 @@ IndexSources LearnedFixtureSources() {
       "删除\tremove\t1\t2\n"
       // The glossary says otherwise and stays first.
       "查询\tcheck\t9\t10\n"
+      // A sense that only leaves out a word of the glossary's is none.
+      "用户名\tname\t9\t10\n"
       // A phrase that code names with a word of its own becomes a word.
       "白名单\twhitelist\t5\t6\n"
       // One that says no more than its words does not.

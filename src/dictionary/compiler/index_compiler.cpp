@@ -391,6 +391,42 @@ bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent
          (word.seen - std::min(word.seen, word.dropped)) * percent;
 }
 
+std::vector<std::string_view> englishWords(std::string_view english) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < english.size()) {
+    const std::size_t space = std::min(english.find(' ', start), english.size());
+    if (space > start) words.push_back(english.substr(start, space - start));
+    start = space + 1;
+  }
+  return words;
+}
+
+// Whether `shorter` only leaves words of `longer` out ("list" of "order list"): the comment said
+// more than that identifier did, which is no other sense of the word.
+bool leavesOut(std::string_view shorter, std::string_view longer) {
+  const std::vector<std::string_view> few = englishWords(shorter);
+  const std::vector<std::string_view> many = englishWords(longer);
+  if (few.size() >= many.size()) return false;
+  std::size_t at = 0;
+  for (const std::string_view word : many) {
+    if (at < few.size() && few[at] == word) ++at;
+  }
+  return at == few.size();
+}
+
+// The senses without those that only leave out words of a sense before them.
+std::vector<std::string> distinctSenses(std::vector<std::string> senses) {
+  std::vector<std::string> kept;
+  for (std::string& sense : senses) {
+    const bool shortened = std::any_of(kept.begin(), kept.end(), [&](const std::string& before) {
+      return sense == before || leavesOut(sense, before);
+    });
+    if (!shortened) kept.push_back(std::move(sense));
+  }
+  return kept;
+}
+
 // Whether every word of the English is one that joins words rather than names something.
 bool onlyJoiners(const std::string& english) {
   static const std::unordered_set<std::string_view> kJoiners = {
@@ -423,6 +459,7 @@ std::vector<std::string> chineseSenses(const std::string& chinese, const Learned
       senses.push_back(std::move(sense));
     }
   }
+  senses = distinctSenses(std::move(senses));
   return senses;
 }
 
@@ -492,12 +529,16 @@ void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>&
     IndexWriter::ChineseValue* value = writer.findChinese(chinese);
     if (learned == table.end() || value == nullptr) continue;
     const std::string_view current(value->english);
-    const std::string_view preferred = current.substr(0, current.find(index::kNounFormSeparator));
+    std::vector<std::string> senses{
+        std::string(current.substr(0, current.find(index::kNounFormSeparator)))};
+    for (std::string& sense : chineseSenses(chinese, learned->second)) {
+      if (!sense.empty()) senses.push_back(std::move(sense));
+    }
+    senses = distinctSenses(std::move(senses));
     std::string extra;
-    for (const std::string& sense : chineseSenses(chinese, learned->second)) {
-      if (sense.empty() || sense == preferred) continue;
+    for (std::size_t i = 1; i < senses.size(); ++i) {
       extra += index::kSenseSeparator;
-      extra += sense;
+      extra += senses[i];
     }
     if (value->english.size() + extra.size() <= 255) value->english += extra;
   }
