@@ -141,15 +141,14 @@ KEYWORDS = set('''
 if else for while do switch case default break continue return goto try catch finally throw
 throws new delete this self super null nil none true false and or not in is as import from
 package using namespace include require use extends implements instanceof typeof sizeof await
-async yield with lambda pass raise del global nonlocal assert print echo elif then end begin
-local function func fn fun def class struct enum interface trait union protocol type typedef
+async yield with lambda pass raise del global nonlocal assert elif then
+local function func fn fun def class struct enum interface trait union protocol typedef
 const let var val static final public private protected internal abstract override virtual
 readonly volatile transient synchronized native extern inline register unsigned signed void
-int long short char float double bool boolean byte string auto go defer chan select map range
-fallthrough impl pub mut ref move where match loop unsafe crate mod dyn when object companion
-data sealed open lateinit lazy operator infix suspend out get set value init deinit extension
-guard repeat until elseif unless rescue ensure undefined export module declare keyof
-readonly abstract constructor std my our sub foreach endif endforeach endwhile dim
+int long short char float double bool boolean byte auto go defer chan fallthrough impl pub mut
+dyn crate mod unsafe companion sealed lateinit suspend operator infix deinit extension
+elseif unless rescue ensure undefined export declare keyof constructor foreach endif
+endforeach endwhile
 '''.split())
 
 TYPE_FIRST = {'java', 'c', 'cpp', 'csharp', 'objc', 'dart', 'groovy', 'php', 'solidity',
@@ -168,8 +167,9 @@ _FUNC_KW = re.compile(
     r'(?:<[^>]*>\s*)?(?:\([^)]*\)\s*)?(?:[A-Za-z_][\w]*\s*(?:<[^>]*>)?\s*[.:]\s*)*'
     r'([A-Za-z_\$][\w\$]*)\s*[(<\[]?')
 _VAR_KW = re.compile(
-    r'(?:^|[\s;({])(?:const|let|var|val|local|my|our|static|lateinit\s+var|lazy\s+var)\s+'
-    r'(?:mut\s+)?(?:ref\s+)?([A-Za-z_\$][\w\$]*)\s*(?:[:=;,\[]|$|\s+[\w\[\]\*.{}<>]+)')
+    r'(?:^|[\s;({])(?:(?:const|let|var|val|local|my|our|static|lateinit|lazy|private|public|'
+    r'internal|protected|open|override|final|fileprivate|weak|unowned|class|export|readonly)\s+)*'
+    r'(?:const|let|var|val|local|my|our)\s+(?:mut\s+)?(?:ref\s+)?([A-Za-z_\$][\w\$]*)\s*(?:[:=;,\[]|$|\s+[\w\[\]\*.{}<>]+)')
 _OBJC_PROP = re.compile(r'@property\s*(?:\([^)]*\))?\s*[\w<>,\s]*?[\s\*]+([A-Za-z_]\w*)\s*(?:;|$)')
 _OBJC_METHOD = re.compile(r'^\s*[-+]\s*\([^)]*\)\s*([A-Za-z_]\w*)')
 _TF_FUNC = re.compile(
@@ -178,7 +178,7 @@ _TF_FIELD = re.compile(
     r'^\s*(?:[\w<>\[\]?,.*&:]+(?:<[^()=]*>)?[\s*&]+)+[*&]*\s*(\$?[A-Za-z_]\w*)\s*'
     r'(?:\[[^\]]*\]\s*)*(?:=(?!=)|;|,|\{|$|:\s*\d|=>)')
 _BARE_UPPER = re.compile(r'^\s*([A-Z_][A-Za-z0-9_]*)\s*(?:\(.*\))?\s*(?:=\s*[^,;]+)?\s*[,;]?\s*(?:\{\s*)?$')
-_BARE_UPPER_NOARGS = re.compile(r'^\s*([A-Z_][A-Za-z0-9_]*)\s*(?:=\s*[^,;()]+)?\s*,?\s*$')
+_BARE_UPPER_NOARGS = re.compile(r'^\s*([A-Z_][A-Za-z0-9_]*|k[A-Z]\w*)\s*(?:=\s*[^,;()]+)?\s*,?\s*$|^\s*([a-z]\w*)\s*(?:=\s*[^,;()]+)?\s*,\s*$')
 ENUM_ARGS = {'java', 'kotlin', 'scala', 'dart', 'typescript', 'swift', 'rust', 'groovy'}
 _ASSIGN = re.compile(
     r'^\s*(?:this\.|self\.|\$this->|@|\$|cls\.|[A-Z]\w*\.)?([A-Za-z_]\w*)\s*(?::\s*[^=]+?)?\s*:?=(?![=>~])')
@@ -196,6 +196,7 @@ _SWIFT_CASE = re.compile(r'^\s*case\s+([A-Za-z_]\w*)\s*(?:[=(,]|$)')
 _SQL_COL = re.compile(r'''^\s*[`"\[]?([A-Za-z_]\w*)[`"\]]?\s+[A-Za-z]+''')
 _SH_ASSIGN = re.compile(r'^\s*(?:export\s+|local\s+|readonly\s+|declare\s+(?:-\w+\s+)?)?([A-Za-z_]\w*)=')
 _SH_FUNC = re.compile(r'^\s*(?:function\s+)?([A-Za-z_][\w-]*)\s*\(\)\s*\{?')
+_LEAD_ANNOT = re.compile(r'^(?:@(?!property\b|interface\b)[\w.]+(?:\([^()]*\))?\s+)+(?=[\w$])')
 _STMT_START = set('''return new else throw case goto delete await yield typeof sizeof if for
 while switch catch using lock do import package include print echo assert raise del go defer
 elif when break continue'''.split())
@@ -211,6 +212,7 @@ def parse_decl(line, lang):
     if not s or s[0] in '})]<' and not s.startswith('}') or len(s) > 400:
         return None
     s = s.lstrip('}').strip()
+    s = _LEAD_ANNOT.sub('', s)
     if not s or s.startswith(('@', '#[', '[')) and not s.startswith(('@property', '@interface')):
         return None
     first = re.match(r'[\w$]+', s)
@@ -282,8 +284,9 @@ def parse_decl(line, lang):
             kind = 'const' if re.search(r'\b(?:const|final|constexpr|readonly)\b', s[:m.start(1)]) else 'field'
             return name, kind
         m = (_BARE_UPPER if lang in ENUM_ARGS else _BARE_UPPER_NOARGS).match(s)
-        if m and _ok(m.group(1)):
-            return m.group(1), 'enum'
+        name = m and next((g for g in m.groups() if g), None)
+        if name and _ok(name):
+            return name, 'enum'
         m = _ASSIGN.match(s)
         if m and _ok(m.group(1)):
             return m.group(1), 'assign'
@@ -322,8 +325,9 @@ def parse_decl(line, lang):
             if m and _ok(m.group(1)):
                 return m.group(1), 'func'
         m = (_BARE_UPPER if lang in ENUM_ARGS else _BARE_UPPER_NOARGS).match(s)
-        if m and _ok(m.group(1)):
-            return m.group(1), 'enum'
+        name = m and next((g for g in m.groups() if g), None)
+        if name and _ok(name):
+            return name, 'enum'
         if lang == 'rust':
             m = re.match(r'^\s*([A-Z]\w*)\s*[({]', s)
             if m:

@@ -117,10 +117,16 @@ def short_phrase(comment):
 _STEP = re.compile(r'^\s*[(（]?(?:\d+(?:\.\d+)*[.、)）:：]|\d+(?:\.\d+)+|[①-⑩]|第[一二三四五六七八九十\d]+步|步骤\s*\d)')
 
 
+_BYLINE = re.compile(r'^\s*(?:作\s*者|创建人|创建者|修改人|创建时间|创建日期|修改时间|日\s*期|时\s*间|版\s*本|版权|邮箱|Author|Date|Created|Version)\s*[:：]', re.I)
+_EN_LABEL = re.compile(r'^\s*(?:@(?:zh_CN|zh-CN|zh|cn)\b|(?:Description|Desc|Function|Summary|Title|Brief|Purpose|Note)\s*[:：])\s*', re.I)
+
+
 def refine_comment(comment):
     """A mined comment as the tables take it: labels dropped, or '' for a numbered step
     of a procedure (those describe statements, not the name beside them)."""
-    if _STEP.match(comment):
+    if _STEP.match(comment) or _BYLINE.match(comment):
         return ''
-    c = _LABEL.sub('', comment).strip()
+    c = comment.rsplit('//', 1)[-1] if '//' in comment and not re.search(r'https?://', comment) else comment
+    c = _EN_LABEL.sub('', c.strip())
+    c = _LABEL.sub('', c).strip()
     return c if mostly_chinese(c) else ''
