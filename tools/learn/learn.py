@@ -43,15 +43,15 @@ HAN = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]")
 WORD = re.compile(r"[a-z]+|[0-9]+")
 # Model 1's empty word: what an identifier word aligns to when no Chinese word stood for it.
 NULL = "<null>"
-ITERATIONS = 6
+ITERATIONS = 5
 # A rendering is kept when this many pairs used it and it is this share of the pairs that wrote
 # the word at all; that the word was left out is always kept, with its count.
 MIN_COUNT = 2
 MIN_SHARE = 0.08
 MAX_RENDERINGS = 4
 # Words of the language model seen fewer times are left out; so are rarer pairs.
-MIN_WORD_COUNT = 3
-MIN_PAIR_COUNT = 6
+MIN_WORD_COUNT = 8
+MIN_PAIR_COUNT = 15
 MAX_COMMENT_WORDS = 12
 MAX_IDENTIFIER_WORDS = 8
 
