@@ -186,7 +186,8 @@ std::uint32_t MappedIndex::groupBegin(Table table, std::uint32_t group) const {
   const Section& directory = groups(table);
   if (group >= directory.count) return section(table).count;
   Group record{};
-  std::memcpy(&record, data_ + directory.offset + std::size_t{group} * sizeof(Group), sizeof(Group));
+  std::memcpy(&record, data_ + directory.offset + std::size_t{group} * sizeof(Group),
+              sizeof(Group));
   return std::min(record.begin, section(table).count);
 }
 

@@ -40,7 +40,9 @@ bool is(const Slot& slot, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), slot.chinese) != words.end();
 }
 
-std::string_view firstWord(std::string_view english) { return english.substr(0, english.find(' ')); }
+std::string_view firstWord(std::string_view english) {
+  return english.substr(0, english.find(' '));
+}
 
 const std::string& preferred(const Slot& slot) { return slot.choices.front().english; }
 
@@ -115,7 +117,8 @@ std::vector<std::string> suffixed(std::string_view word, std::initializer_list<c
   const char last = stem.back();
   for (const std::string_view tail : tails) {
     forms.push_back(stem + std::string(tail));
-    if (last == 'e' && isVowel(tail.front())) forms.push_back(stem.substr(0, stem.size() - 1) + std::string(tail));
+    if (last == 'e' && isVowel(tail.front()))
+      forms.push_back(stem.substr(0, stem.size() - 1) + std::string(tail));
     if (last == 'y' && !isVowel(stem[stem.size() - 2]) && tail.front() != 'i') {
       forms.push_back(stem.substr(0, stem.size() - 1) + "i" + std::string(tail));
     }
@@ -311,7 +314,9 @@ void prepositions(const WordModel& model, Slots& slots) {
     }
     if (by) {
       const Slots byWord{fixed(slots[p].chinese, "by")};
-      slots = joined({{at(0), at(p)}, {at(v), slots.cend()}, {byWord.begin(), byWord.end()},
+      slots = joined({{at(0), at(p)},
+                      {at(v), slots.cend()},
+                      {byWord.begin(), byWord.end()},
                       {at(p + 1), at(v)}});
       return;
     }
@@ -319,8 +324,11 @@ void prepositions(const WordModel& model, Slots& slots) {
     const bool to = verbTakesTo(slots, v, within);
     const bool after = to && !within;
     const Slots toWord{fixed(slots[p].chinese, to ? "to" : "")};
-    slots = joined({{at(0), at(p)}, {at(v), at(v + 1)}, {at(p + 1), at(v)},
-                    {toWord.begin(), toWord.end()}, {at(after ? v + 2 : v + 1), slots.cend()}});
+    slots = joined({{at(0), at(p)},
+                    {at(v), at(v + 1)},
+                    {at(p + 1), at(v)},
+                    {toWord.begin(), toWord.end()},
+                    {at(after ? v + 2 : v + 1), slots.cend()}});
     return;
   }
   for (std::size_t v = 1; v + 1 < slots.size(); ++v) {
@@ -329,7 +337,9 @@ void prepositions(const WordModel& model, Slots& slots) {
     Slots verb{slots[v]};
     if (verbAfter(model, verb, 0) != 0) continue;
     const Slots toWord{fixed(slots[v].chinese, "to")};
-    slots = joined({{verb.begin(), verb.end()}, {at(0), at(v)}, {toWord.begin(), toWord.end()},
+    slots = joined({{verb.begin(), verb.end()},
+                    {at(0), at(v)},
+                    {toWord.begin(), toWord.end()},
                     {at(within ? v + 1 : v + 2), slots.cend()}});
     return;
   }
@@ -347,13 +357,15 @@ void placeAndTime(Slots& slots) {
       const bool on = is(slots[c], {"时", "时候", "的时候"});
       if (!in && !on) continue;
       const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
-      slots = joined({{at(0), at(p)}, {at(c + 1), slots.cend()}, {word.begin(), word.end()},
+      slots = joined({{at(0), at(p)},
+                      {at(c + 1), slots.cend()},
+                      {word.begin(), word.end()},
                       {at(p + 1), at(c)}});
       return;
     }
   }
   for (std::size_t t = 1; t < slots.size(); ++t) {
-    const char* word = is(slots[t], {"时", "时候", "的时候"})   ? "on"
+    const char* word = is(slots[t], {"时", "时候", "的时候"}) ? "on"
                        : is(slots[t], {"后", "之后", "以后"}) ? "after"
                        : is(slots[t], {"前", "之前", "以前"}) ? "before"
                                                               : nullptr;
@@ -375,9 +387,9 @@ struct Step {
 // The choice of each slot that makes the likeliest identifier, less the senses' costs.
 std::vector<std::size_t> choose(const WordModel& model, const Slots& slots) {
   std::vector<std::size_t> chosen(slots.size(), 0);
-  const bool choosing = !model.empty() && std::any_of(slots.begin(), slots.end(), [](const Slot& s) {
-    return s.choices.size() > 1;
-  });
+  const bool choosing =
+      !model.empty() &&
+      std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.choices.size() > 1; });
   if (!choosing) return chosen;
   std::vector<std::vector<Step>> steps(slots.size());
   std::vector<Step> start{{0.0, index::kStartWord, 0}};

@@ -20,8 +20,8 @@ struct NamingWord {
 };
 
 struct NamedRun {
-  std::string text;       // lower-case English words joined by single spaces
-  bool complete = true;   // every word had a translation
+  std::string text;      // lower-case English words joined by single spaces
+  bool complete = true;  // every word had a translation
 };
 
 // The English words of an identifier for a stretch of Chinese words, and the ASCII words among

@@ -54,8 +54,8 @@ double WordModel::follows(std::string_view previous, std::string_view word) cons
     return logPair - logPrevious;
   }
   const double logWord = logCount(word);
-  const double unigram = (logWord == kMissing ? kLogUnseen : logWord) - logIdentifiers_ -
-                         kLogWordsPerIdentifier;
+  const double unigram =
+      (logWord == kMissing ? kLogUnseen : logWord) - logIdentifiers_ - kLogWordsPerIdentifier;
   return kBackOff + std::min(unigram, 0.0);
 }
 

@@ -72,8 +72,8 @@ TEST_F(IndexTool, CompilesTheLearnedTablesIn) {
   english.write(sources.learnedEnglish);
   words.write(sources.wordCounts);
   const ToolRun compile =
-      runTool(compileArguments() + " --learned-chinese " + chinese.path() +
-              " --learned-english " + english.path() + " --word-counts " + words.path());
+      runTool(compileArguments() + " --learned-chinese " + chinese.path() + " --learned-english " +
+              english.path() + " --word-counts " + words.path());
   ASSERT_EQ(compile.status, 0) << compile.output;
   EXPECT_NE(compile.output.find("37 identifier words and pairs"), std::string::npos)
       << compile.output;

@@ -363,7 +363,6 @@ bool glossaryReads(const std::string& english, const std::unordered_set<std::str
   return true;
 }
 
-
 // Learned senses a Chinese word may have, in the value after the one the engine prefers.
 constexpr std::size_t kMaxLearnedSenses = 3;
 // A learned phrase that no word list knows must be this well attested to become a word of the
@@ -430,8 +429,8 @@ std::vector<std::string> distinctSenses(std::vector<std::string> senses) {
 // Whether every word of the English is one that joins words rather than names something.
 bool onlyJoiners(const std::string& english) {
   static const std::unordered_set<std::string_view> kJoiners = {
-      "a",  "an", "and", "are", "as",   "at",  "be",   "by", "for", "from",
-      "in", "is", "of",  "on",  "or",   "the", "to",   "into", "with"};
+      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for", "from",
+      "in", "is", "of",  "on",  "or", "the", "to", "into", "with"};
   std::size_t start = 0;
   while (start < english.size()) {
     const std::size_t space = std::min(english.find(' ', start), english.size());
@@ -508,9 +507,9 @@ std::vector<std::string> addLearnedChinese(const LearnedTable& table,
     if (senses.empty()) continue;
     const std::uint64_t count = frequencies.count(chinese);
     const bool known = count > 0 || cedict.words.contains(chinese);
-    if (!known && (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
-                   !share(word, 0, kMinPhraseSharePercent) ||
-                   composes(chinese, senses.front(), table))) {
+    if (!known &&
+        (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
+         !share(word, 0, kMinPhraseSharePercent) || composes(chinese, senses.front(), table))) {
       continue;
     }
     if (writer.addChinese(chinese, {joinSenses(senses), frequencies.cost(count), false}) &&

@@ -64,10 +64,9 @@ LearnedTable ParseLearnedTable(std::string_view text) {
     }
   });
   for (auto& [source, word] : table) {
-    std::stable_sort(word.renderings.begin(), word.renderings.end(),
-                     [](const LearnedRendering& a, const LearnedRendering& b) {
-                       return a.count > b.count;
-                     });
+    std::stable_sort(
+        word.renderings.begin(), word.renderings.end(),
+        [](const LearnedRendering& a, const LearnedRendering& b) { return a.count > b.count; });
   }
   return table;
 }

@@ -13,10 +13,10 @@
 #include "dictionary/dictionary.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,10 +66,10 @@ int compile(int argc, char* argv[]) {
       {"--learned-chinese", &sources.learnedChinese},
       {"--learned-english", &sources.learnedEnglish},
       {"--word-counts", &sources.wordCounts}};
-  const std::size_t known =
-      options.count("--output") + static_cast<std::size_t>(std::count_if(
-                                      std::begin(inputs), std::end(inputs),
-                                      [&](const auto& input) { return options.contains(input.first); }));
+  const std::size_t known = options.count("--output") +
+                            static_cast<std::size_t>(std::count_if(
+                                std::begin(inputs), std::end(inputs),
+                                [&](const auto& input) { return options.contains(input.first); }));
   if ((argc - 2) % 2 != 0 || !options.contains("--cedict") || !options.contains("--glossary") ||
       !options.contains("--output") || options.size() != known) {
     std::cerr << kUsage;
