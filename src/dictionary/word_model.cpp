@@ -10,12 +10,11 @@ namespace {
 
 using Table = MappedIndex::Table;
 
-// The share of a word's probability that a pair never seen keeps ("stupid back-off").
+// What a pair the model lacks tells: the share of a word's probability that a pair never seen
+// keeps ("stupid back-off").
 const double kBackOff = std::log(0.4);
 // Identifiers have about this many words: the words' total, from the identifiers' count.
 const double kLogWordsPerIdentifier = std::log(3.0);
-// A word the model lacks counts as half a word.
-const double kLogUnseen = std::log(0.5);
 constexpr double kMissing = -std::numeric_limits<double>::infinity();
 // A verb begins at least this share of the identifiers that have it, and more than it ends.
 constexpr double kMinLeadShare = 0.35;
@@ -43,20 +42,17 @@ double WordModel::count(std::string_view words) const {
   return log == kMissing ? 0.0 : std::exp(log);
 }
 
-double WordModel::follows(std::string_view previous, std::string_view word) const {
-  if (empty()) return 0.0;
+double WordModel::lift(std::string_view previous, std::string_view word) const {
+  if (empty() || previous == index::kStartWord) return 0.0;
   std::string pair;
   pair.reserve(previous.size() + 1 + word.size());
   pair.append(previous).append(" ").append(word);
   const double logPair = logCount(pair);
-  const double logPrevious = previous == index::kStartWord ? logIdentifiers_ : logCount(previous);
-  if (logPair != kMissing && logPrevious != kMissing && logPair <= logPrevious) {
-    return logPair - logPrevious;
-  }
+  if (logPair == kMissing) return kBackOff;
+  const double logPrevious = logCount(previous);
   const double logWord = logCount(word);
-  const double unigram =
-      (logWord == kMissing ? kLogUnseen : logWord) - logIdentifiers_ - kLogWordsPerIdentifier;
-  return kBackOff + std::min(unigram, 0.0);
+  if (logPrevious == kMissing || logWord == kMissing || logPair > logPrevious) return kBackOff;
+  return (logPair - logPrevious) - (logWord - logIdentifiers_ - kLogWordsPerIdentifier);
 }
 
 double WordModel::phrase(std::string_view previous, std::string_view text,
@@ -67,7 +63,7 @@ double WordModel::phrase(std::string_view previous, std::string_view text,
     const std::size_t space = std::min(text.find(' ', start), text.size());
     if (space > start) {
       const std::string_view word = text.substr(start, space - start);
-      score += follows(previous, word);
+      score += lift(previous, word);
       previous = word;
       last = word;
     }

@@ -8,16 +8,18 @@
 namespace quillmere {
 
 // The identifier words' language model of the index: how often identifiers have each word and
-// each pair of words, read as probabilities with a simple back-off. An index without counts
-// gives every choice the same score, so the preferred sense stands.
+// each pair of words. A choice among words is scored by how much likelier each word is after the
+// one before it than anywhere (its lift), so that a common word does not win for being common.
+// An index without counts gives every choice the same score, so the preferred sense stands.
 class WordModel {
  public:
   explicit WordModel(const MappedIndex& index);
 
   bool empty() const { return identifiers_ == 0; }
-  // ln P(word | previous); `previous` may be kStartWord for the first word of an identifier.
-  double follows(std::string_view previous, std::string_view word) const;
-  // ln P of the words of `text` after `previous`; `last` is set to its last word.
+  // ln P(word | previous) - ln P(word); 0 after kStartWord, the back-off share's ln for a pair
+  // the model lacks.
+  double lift(std::string_view previous, std::string_view word) const;
+  // The lifts of the words of `text` after `previous`, summed; `last` is set to its last word.
   double phrase(std::string_view previous, std::string_view text, std::string_view& last) const;
   // How many identifiers have the word, 0 when it is not in the model.
   double count(std::string_view words) const;

@@ -376,7 +376,7 @@ constexpr std::uint64_t kMinCharacterSharePercent = 40;
 // is this share of the pairs that wrote the word, and a pair of words needs more.
 constexpr std::uint64_t kMinEnglishSharePercent = 35;
 constexpr std::uint64_t kMinEnglishPhraseCount = 5;
-constexpr std::uint64_t kMinEnglishPhraseSharePercent = 50;
+constexpr std::uint64_t kMinEnglishPhraseSharePercent = 25;
 
 bool isIdentifierWords(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
