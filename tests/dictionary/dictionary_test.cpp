@@ -233,6 +233,8 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
       {"玩家", "player"},
       {"登录", "login"},
       {"玩家分数", "player score"},
+      {"玩家登录", "player login"},
+      {"登录密码", "login password"},
       // Too little evidence: CC-CEDICT's sense stays.
       {"删除", "delete"},
       // The glossary stays first where it has the word; a learned sense that only leaves out its

@@ -147,6 +147,8 @@ IndexSources LearnedFixtureSources() {
       "启用\tenable\t6\t10\n"
       "启用\tenabled\t4\t10\n"
       "登录\tlogin\t9\t10\n"
+      // A handler's name is no sense of the word.
+      "登录\ton login\t5\t10\n"
       "查找\tfind\t6\t8\n"
       "播放\tplay\t5\t6\n"
       "文件\tfile\t9\t10\n"
@@ -171,8 +173,9 @@ IndexSources LearnedFixtureSources() {
       "用户名\tname\t9\t10\n"
       // A phrase that code names with a word of its own becomes a word.
       "白名单\twhitelist\t5\t6\n"
-      // One that says no more than its words does not.
+      // One that says no more than its words does not, nor one whose identifiers left a word out.
       "玩家分数\tplayer score\t4\t5\n"
+      "玩家登录\tlogin\t5\t6\n"
       "分数\tscore\t5\t6\n"
       // A single character needs more evidence than a word.
       "时\ttime\t3\t5\n"

@@ -401,6 +401,14 @@ std::vector<std::string_view> englishWords(std::string_view english) {
   return words;
 }
 
+// Whether the word joins words rather than names something.
+bool isJoiner(std::string_view word) {
+  static const std::unordered_set<std::string_view> kJoiners = {
+      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for",  "from",
+      "in", "is", "of",  "on",  "or", "the", "to", "into", "with"};
+  return kJoiners.contains(word);
+}
+
 // Whether `shorter` only leaves words of `longer` out ("list" of "order list"): the comment said
 // more than that identifier did, which is no other sense of the word.
 bool leavesOut(std::string_view shorter, std::string_view longer) {
@@ -414,30 +422,34 @@ bool leavesOut(std::string_view shorter, std::string_view longer) {
   return at == few.size();
 }
 
-// The senses without those that only leave out words of a sense before them.
+// The words of the English that name something, joined by spaces: "click" of "on click".
+std::string namingWords(std::string_view english) {
+  std::string words;
+  for (const std::string_view word : englishWords(english)) {
+    if (isJoiner(word)) continue;
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
+}
+
+// The senses without those that only leave out words of a sense before them, or only add
+// joining words to one ("on click" of "click": the name of a handler, not of the word).
 std::vector<std::string> distinctSenses(std::vector<std::string> senses) {
   std::vector<std::string> kept;
   for (std::string& sense : senses) {
     const bool shortened = std::any_of(kept.begin(), kept.end(), [&](const std::string& before) {
-      return sense == before || leavesOut(sense, before);
+      return sense == before || leavesOut(sense, before) ||
+             (sense.size() > before.size() && namingWords(sense) == before);
     });
     if (!shortened) kept.push_back(std::move(sense));
   }
   return kept;
 }
 
-// Whether every word of the English is one that joins words rather than names something.
 bool onlyJoiners(const std::string& english) {
-  static const std::unordered_set<std::string_view> kJoiners = {
-      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for", "from",
-      "in", "is", "of",  "on",  "or", "the", "to", "into", "with"};
-  std::size_t start = 0;
-  while (start < english.size()) {
-    const std::size_t space = std::min(english.find(' ', start), english.size());
-    if (!kJoiners.contains(std::string_view(english).substr(start, space - start))) return false;
-    start = space + 1;
-  }
-  return true;
+  const std::vector<std::string_view> words = englishWords(english);
+  return std::all_of(words.begin(), words.end(), isJoiner);
 }
 
 // The learned senses of a Chinese word that the index can use; a word that identifiers leave out
@@ -471,7 +483,8 @@ std::optional<std::string> usualRendering(const LearnedTable& table, const std::
   return found->second.renderings.front().text;
 }
 
-// Whether a phrase's rendering is what its parts' learned renderings give anyway.
+// Whether a phrase's rendering is what its parts' learned renderings give anyway, or only leaves
+// out words of theirs ("read" for 读取数据: the identifier said less than the comment).
 bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
   const std::vector<std::string_view> chars = characters(phrase);
   std::string head;
@@ -480,7 +493,8 @@ bool composes(const std::string& phrase, const std::string& english, const Learn
     const std::optional<std::string> a = usualRendering(table, head);
     const std::optional<std::string> b = usualRendering(table, phrase.substr(head.size()));
     if (!a || !b) continue;
-    if (english == *a + (a->empty() || b->empty() ? "" : " ") + *b) return true;
+    const std::string both = *a + (a->empty() || b->empty() ? "" : " ") + *b;
+    if (english == both || leavesOut(english, both)) return true;
   }
   return false;
 }
