@@ -452,28 +452,6 @@ bool onlyJoiners(const std::string& english) {
   return std::all_of(words.begin(), words.end(), isJoiner);
 }
 
-// The learned senses of a Chinese word that the index can use; a word that identifiers leave out
-// far more often than not (进行, 一个) is written as nothing. A word of two characters or more
-// names something: a sense of joining words only ("to" for 转换, which comments write beside a
-// 为 the alignment lost) is left out.
-std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word) {
-  std::vector<std::string> senses;
-  if (MostlyDropped(word)) return {std::string()};
-  if (word.renderings.empty()) return senses;
-  if (characters(chinese).size() == 1 &&
-      (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
-    return senses;
-  }
-  const bool oneCharacter = characters(chinese).size() == 1;
-  for (std::string& sense : TrustedRenderings(word, kMaxLearnedSenses)) {
-    if (isIdentifierWords(sense) && (oneCharacter || !onlyJoiners(sense))) {
-      senses.push_back(std::move(sense));
-    }
-  }
-  senses = distinctSenses(std::move(senses));
-  return senses;
-}
-
 // What a learned word is written as most often: nothing for a word identifiers leave out.
 std::optional<std::string> usualRendering(const LearnedTable& table, const std::string& chinese) {
   const auto found = table.find(chinese);
@@ -483,20 +461,58 @@ std::optional<std::string> usualRendering(const LearnedTable& table, const std::
   return found->second.renderings.front().text;
 }
 
-// Whether a phrase's rendering is what its parts' learned renderings give anyway, or only leaves
-// out words of theirs ("read" for 读取数据: the identifier said less than the comment).
-bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
+// The parts' usual renderings put together, for each way to cut the phrase in two whose parts
+// both have one.
+std::vector<std::string> compositions(const std::string& phrase, const LearnedTable& table) {
+  std::vector<std::string> result;
   const std::vector<std::string_view> chars = characters(phrase);
   std::string head;
   for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
     head += chars[i];
     const std::optional<std::string> a = usualRendering(table, head);
     const std::optional<std::string> b = usualRendering(table, phrase.substr(head.size()));
-    if (!a || !b) continue;
-    const std::string both = *a + (a->empty() || b->empty() ? "" : " ") + *b;
-    if (english == both || leavesOut(english, both)) return true;
+    if (a && b) result.push_back(*a + (a->empty() || b->empty() ? "" : " ") + *b);
   }
-  return false;
+  return result;
+}
+
+// Whether a phrase's rendering only leaves out words of what its parts give ("read" for 读取数据:
+// the identifier said less than the comment), which is no sense of the phrase.
+bool leavesOutParts(const std::string& phrase, const std::string& english,
+                    const LearnedTable& table) {
+  const std::vector<std::string> both = compositions(phrase, table);
+  return std::any_of(both.begin(), both.end(),
+                     [&](const std::string& parts) { return leavesOut(english, parts); });
+}
+
+// Whether a phrase's rendering is what its parts' learned renderings give anyway.
+bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
+  const std::vector<std::string> both = compositions(phrase, table);
+  return std::find(both.begin(), both.end(), english) != both.end();
+}
+
+// The learned senses of a Chinese word that the index can use; a word that identifiers leave out
+// far more often than not (进行, 一个) is written as nothing. A word of two characters or more
+// names something: a sense of joining words only ("to" for 转换, which comments write beside a
+// 为 the alignment lost) is left out.
+std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word,
+                                       const LearnedTable& table) {
+  std::vector<std::string> senses;
+  if (MostlyDropped(word)) return {std::string()};
+  if (word.renderings.empty()) return senses;
+  if (characters(chinese).size() == 1 &&
+      (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
+    return senses;
+  }
+  const bool oneCharacter = characters(chinese).size() == 1;
+  for (std::string& sense : TrustedRenderings(word, kMaxLearnedSenses)) {
+    if (isIdentifierWords(sense) &&
+        (oneCharacter || (!onlyJoiners(sense) && !leavesOutParts(chinese, sense, table)))) {
+      senses.push_back(std::move(sense));
+    }
+  }
+  senses = distinctSenses(std::move(senses));
+  return senses;
 }
 
 std::string joinSenses(const std::vector<std::string>& senses) {
@@ -517,7 +533,7 @@ std::vector<std::string> addLearnedChinese(const LearnedTable& table,
   std::vector<std::string> phrases;
   for (const auto& [chinese, word] : table) {
     if (!allHan(chinese) || writer.findChinese(chinese) != nullptr) continue;
-    const std::vector<std::string> senses = chineseSenses(chinese, word);
+    const std::vector<std::string> senses = chineseSenses(chinese, word, table);
     if (senses.empty()) continue;
     const std::uint64_t count = frequencies.count(chinese);
     const bool known = count > 0 || cedict.words.contains(chinese);
@@ -544,7 +560,7 @@ void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>&
     const std::string_view current(value->english);
     std::vector<std::string> senses{
         std::string(current.substr(0, current.find(index::kNounFormSeparator)))};
-    for (std::string& sense : chineseSenses(chinese, learned->second)) {
+    for (std::string& sense : chineseSenses(chinese, learned->second, table)) {
       if (!sense.empty()) senses.push_back(std::move(sense));
     }
     senses = distinctSenses(std::move(senses));
