@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the committed corpus data from the per-repository caches of mine.py.
 
-    build.py [--cache DIR] [--out DIR] [--dev-repos N] [--dev-pairs N]
+    build.py [--cache DIR]... [--out DIR] [--dev-repos N]
 
 Writes into data/corpus/: manifest.tsv, skipped.tsv, pairs.tsv.xz, ident_unigrams.tsv.xz,
 ident_bigrams.tsv.xz and dev_pairs.tsv. The repositories of the development set are
@@ -19,6 +19,7 @@ import sys
 from collections import Counter, defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reserved as reserved_repos  # noqa: E402
 from words import refine_comment, short_phrase, split_identifier  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,14 +27,16 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DEV_PER_REPO = 14
 
 
-def load_caches(cache):
+def load_caches(caches):
+    """The cached results, a repository's result taken from the first cache that has it."""
     repos = {}
-    for name in sorted(os.listdir(cache)):
-        if not name.endswith('.json.xz'):
-            continue
-        with lzma.open(os.path.join(cache, name), 'rt', encoding='utf-8') as f:
-            data = json.load(f)
-        repos[data['repo']] = data
+    for cache in caches:
+        for name in sorted(os.listdir(cache)):
+            if not name.endswith('.json.xz'):
+                continue
+            with lzma.open(os.path.join(cache, name), 'rt', encoding='utf-8') as f:
+                data = json.load(f)
+            repos.setdefault(data['repo'], data)
     return repos
 
 
@@ -93,15 +96,21 @@ def pick_dev(repos, dev, target, table_names):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--cache', default='/work/corpus/cache')
+    ap.add_argument('--cache', action='append', help='cache directory; repeat to fall back to older ones')
     ap.add_argument('--out', default=os.path.join(ROOT, 'data', 'corpus'))
     ap.add_argument('--dev-list', default=os.path.join(HERE, 'dev_repos.txt'))
     ap.add_argument('--dev-repos', type=int, default=0, help='add development repositories up to N')
+    ap.add_argument('--reserved', default='/work/shared/offline/reserved-repositories.txt')
     ap.add_argument('--min-unigram', type=int, default=2)
     ap.add_argument('--min-bigram', type=int, default=3)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    repos = load_caches(args.cache)
+    repos = load_caches(args.cache or ['/work/corpus/cache'])
+    reserved = reserved_repos.load(args.reserved)
+    for name, data in repos.items():
+        why = reserved_repos.reason(name, reserved)
+        if why:
+            data['skip'] = why
 
     dev = []
     if os.path.exists(args.dev_list):

@@ -93,3 +93,35 @@ def candidates(root_names):
                                                    'pyproject.toml', 'setup.cfg', 'setup.py',
                                                    'pom.xml')]
     return lic, meta
+
+
+_README_SECTION = re.compile(r'(?im)^\s*#+\s*(?:licen[cs]e|开源协议|开源许可|许可证?|协议)\b[^\n]*$')
+_README_SENTENCE = re.compile(r'(?i)(?:licensed under|released under|under the terms of|遵循|采用|使用)[^\n]{0,80}')
+_README_NAMES = [
+    ('LGPL-2.1', r'LGPL[\s-]*v?2\.1'), ('LGPL-3.0', r'LGPL[\s-]*v?3'), ('AGPL-3.0', r'AGPL'),
+    ('GPL-3.0', r'GPL[\s-]*v?3'), ('GPL-2.0', r'GPL[\s-]*v?2'),
+    ('Apache-2.0', r'Apache(?:[\s-]*License)?,?[\s-]*(?:Version|v)?[\s-]*2(?:\.0)?'),
+    ('MulanPSL-2.0', r'Mulan\s*PSL\s*v?2|木兰宽松许可证'), ('MIT', r'\bMIT\b'),
+    ('BSD-3-Clause', r'BSD[\s-]*3'), ('BSD-2-Clause', r'BSD[\s-]*2'),
+]
+
+
+def from_readme(text):
+    """The licence a README states in its licence section or in a "licensed under"
+    sentence, or None."""
+    windows = []
+    m = _README_SECTION.search(text)
+    if m:
+        windows.append(text[m.end():m.end() + 800])
+    windows.extend(m.group(0) for m in _README_SENTENCE.finditer(text[:20000]))
+    if any(re.search(r'No[\s-]License|no-permission|all rights reserved|未经(?:授权|许可)|禁止.{0,10}(?:商用|转载|使用)', w, re.I)
+           for w in windows):
+        return None
+    for w in windows:
+        spdx = classify_text(w)
+        if spdx in ALLOWED:
+            return spdx
+        for name, rx in _README_NAMES:
+            if re.search(rx, w):
+                return name
+    return None

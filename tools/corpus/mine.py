@@ -21,6 +21,7 @@ from collections import Counter
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import langs  # noqa: E402
 import licence  # noqa: E402
+import reserved as reserved_repos  # noqa: E402
 from words import HAN, clean_comment, mostly_chinese  # noqa: E402
 
 MAX_FILE = 400_000
@@ -92,6 +93,11 @@ def read_blobs(gitdir, shas):
 
 
 def decode(data):
+    if data[:2] in (b'\xff\xfe', b'\xfe\xff'):
+        try:
+            return data.decode('utf-16')
+        except UnicodeDecodeError:
+            return None
     if b'\0' in data[:8000]:
         return None
     for enc in ('utf-8', 'gb18030'):
@@ -122,6 +128,15 @@ def detect_licence(gitdir):
         spdx = licence.from_metadata(n, text)
         if spdx:
             found.append(spdx)
+    if not found and not lic_files:
+        for n in names:
+            if n.lower() in ('readme.md', 'readme', 'readme.rst', 'readme.txt', 'readme_cn.md', 'readme.zh-cn.md'):
+                try:
+                    spdx = licence.from_readme(decode(git(gitdir, 'show', 'HEAD:' + n)) or '')
+                except subprocess.CalledProcessError:
+                    continue
+                if spdx:
+                    return spdx + ' (stated in README)', None
     if not found:
         return None, 'no licence file' if not lic_files else 'licence not recognised'
     allowed = [f for f in found if f in licence.ALLOWED]
@@ -332,24 +347,6 @@ def mine_repo(gitdir, repo):
     return result
 
 
-def reserved_set(path):
-    names = set()
-    with open(path) as f:
-        for line in f:
-            line = line.strip()
-            if line and not line.startswith('#'):
-                names.add(line.lower())
-    return names
-
-
-def is_reserved(repo, reserved):
-    low = repo.lower()
-    if low in reserved:
-        return True
-    base = low.split('/', 1)[1]
-    return any(base == r.split('/', 1)[1] for r in reserved if len(r.split('/', 1)[1]) > 4)
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--mirrors', default='/work/.mirror')
@@ -360,7 +357,7 @@ def main():
     ap.add_argument('repos', nargs='*')
     args = ap.parse_args()
     os.makedirs(args.cache, exist_ok=True)
-    reserved = reserved_set(args.reserved)
+    reserved = reserved_repos.load(args.reserved)
     repos = args.repos or sorted(d.replace('+', '/', 1) for d in os.listdir(args.mirrors)
                                  if '+' in d and not d.endswith(('.part', '.tar')))
     if args.reverse:
@@ -381,8 +378,9 @@ def main():
 
 
 def mine_one(args, repo, reserved, out):
-    if is_reserved(repo, reserved):
-        result = {'repo': repo, 'commit': '', 'licence': '', 'skip': 'reserved for outside checks'}
+    why = reserved_repos.reason(repo, reserved)
+    if why:
+        result = {'repo': repo, 'commit': '', 'licence': '', 'skip': why}
     else:
         gitdir = gitdir_of(args.mirrors, repo)
         if gitdir is None:
