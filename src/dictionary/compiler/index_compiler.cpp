@@ -601,6 +601,8 @@ void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
   for (const auto& [english, word] : table) {
     const std::vector<std::string> trusted = TrustedRenderings(word, 1);
     const bool phrase = english.find(' ') != std::string::npos;
+    // "on refresh" is the naming grammar's to read ("刷新时"), not a phrase of its own.
+    if (phrase && namingWords(english) != english) continue;
     if (trusted.empty() || trusted.front() != word.renderings.front().text ||
         !share(word, 0, phrase ? kMinEnglishPhraseSharePercent : kMinEnglishSharePercent) ||
         (phrase && word.renderings.front().count < kMinEnglishPhraseCount) ||
