@@ -67,10 +67,13 @@ bench:
 	$(BUILD)/bench/quillmere_command_launch
 
 # Scores the offline engine on the development tables (each must reach 90 %), then on our own
-# held-out phrases (for the eye: misses are printed, nothing fails on them).
+# held-out phrases (for the eye: misses are printed, nothing fails on them), then prints the share
+# of the development pairs mined from code, kept apart from the learned tables by repository,
+# whose translation holds the words of the identifier beside the comment.
 OFFLINE_DATA ?= ../shared/offline
 QUALITY_COMMAND ?= $(BUILD)/src/app/quillmere translate --engine offline
 HELD_OUT := $(wildcard tests/dictionary/quality/*.tsv)
+DEV_PAIRS := $(wildcard data/corpus/dev_pairs.tsv)
 
 quality:
 	@scripts/install-deps.sh run
@@ -84,6 +87,10 @@ quality:
 	for table in $(HELD_OUT); do \
 	  echo "== $$table (held out)"; \
 	  $(OFFLINE_DATA)/score.py $$table -- $(QUALITY_COMMAND); \
+	done; \
+	for pairs in $(DEV_PAIRS); do \
+	  echo "== $$pairs"; \
+	  tools/learn/dev_set.py share $$pairs -- $(QUALITY_COMMAND); \
 	done; \
 	exit $$status
 

@@ -3,10 +3,13 @@
 
 #include "dictionary/english_words.h"
 #include "dictionary/mapped_index.h"
+#include "dictionary/naming.h"
 #include "dictionary/segmenter.h"
 #include "dictionary/text_runs.h"
+#include "dictionary/word_model.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -93,29 +96,6 @@ std::string simplifiedRun(const MappedIndex& index, std::string_view run) {
   return simplified;
 }
 
-// Whether English ends in a word after which a verb stays a verb: "is", "not", "auto".
-bool isAuxiliary(std::string_view english) {
-  static constexpr std::string_view kAuxiliaries[] = {
-      "is",   "are",    "be",    "has",     "have",  "can",      "could", "should",  "must",
-      "may",  "will",   "not",   "no",      "never", "need",     "auto",  "already", "being",
-      "to",   "and",    "or",    "then",    "also",  "again",    "only",  "please",  "cannot",
-      "do",   "does",   "did",   "whether", "if",    "just",     "first", "re",      "batch",
-      "bulk", "manual", "force", "async",   "quick", "directly", "all",   "each",    "fully"};
-  const std::string_view last = english.substr(english.rfind(' ') + 1);
-  return std::find(std::begin(kAuxiliaries), std::end(kAuxiliaries), last) !=
-         std::end(kAuxiliaries);
-}
-
-// A word's English as the phrase needs it: the noun form, where it has one, when the word
-// follows a word that names something ("数据库连接": "database connection", "关闭连接": "close
-// connection"), else its first rendering ("连接数据库": "connect database", "是否连接": "is
-// connect").
-std::string_view rendering(std::string_view value, bool nounForm) {
-  const std::size_t separator = value.find(index::kNounFormSeparator);
-  if (separator == std::string_view::npos) return value;
-  return nounForm ? value.substr(separator + 1) : value.substr(0, separator);
-}
-
 bool onlyBlanksBetween(std::string_view before, std::string_view after) {
   const char* const end = after.data();
   for (const char* at = before.data() + before.size(); at < end; ++at) {
@@ -178,14 +158,42 @@ bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
   return known;
 }
 
+// "get user by id": Chinese says how before what, 按ID获取用户; the spans from "by" on go first.
+void byFirst(std::vector<WordSpan>& spans, const std::vector<std::string>& lower) {
+  for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
+    if (spans[k].end - spans[k].begin == 1 && lower[spans[k].begin] == "by") {
+      std::rotate(spans.begin(), spans.begin() + static_cast<long>(k), spans.end());
+      return;
+    }
+  }
+}
+
+// A leading "on", "after", "before" or "when" of an event's name is said after it in Chinese:
+// "on click" 点击时, "on task executed" 任务执行后, "after save" 保存后. Empty when the phrase
+// does not begin so or has nothing after the word.
+std::string_view eventSuffix(const std::vector<std::string>& lower) {
+  if (lower.size() < 2) return {};
+  if (lower[0] == "on") return lower.back().ends_with("ed") ? "后" : "时";
+  if (lower[0] == "after") return "后";
+  if (lower[0] == "before") return "前";
+  if (lower[0] == "when") return "时";
+  return {};
+}
+
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
 bool translateWords(const MappedIndex& index, const std::vector<std::string_view>& words,
                     ChineseText& text) {
   std::vector<std::string> lower;
   lower.reserve(words.size());
   for (const std::string_view word : words) lower.push_back(AsciiLower(word));
-  const std::vector<WordSpan> spans = matchPhrases(index, lower, words);
-  return writeSpans(index, spans, lower, words, text);
+  std::vector<WordSpan> spans = matchPhrases(index, lower, words);
+  const std::string_view suffix =
+      !spans.empty() && spans.front().end == 1 ? eventSuffix(lower) : "";
+  if (!suffix.empty()) spans.erase(spans.begin());
+  byFirst(spans, lower);
+  const bool known = writeSpans(index, spans, lower, words, text);
+  if (!suffix.empty()) text.appendChinese(suffix);
+  return known;
 }
 
 }  // namespace
@@ -196,34 +204,46 @@ std::unique_ptr<Dictionary> Dictionary::Open(const std::string& path, std::strin
   return std::unique_ptr<Dictionary>(new Dictionary(std::move(index)));
 }
 
-Dictionary::Dictionary(std::unique_ptr<MappedIndex> index) : index_(std::move(index)) {}
+Dictionary::Dictionary(std::unique_ptr<MappedIndex> index)
+    : index_(std::move(index)), model_(std::make_unique<WordModel>(*index_)) {}
 
 Dictionary::~Dictionary() = default;
 
 DictionaryTranslation Dictionary::ChineseToEnglish(std::string_view utf8) const {
   DictionaryTranslation result;
   bool known = true;
-  for (const TextRun& run : SplitRuns(utf8)) {
-    if (run.kind != RunKind::kHan) {
-      appendWord(result.text, run.text);
-      known = known && run.kind == RunKind::kAscii;
+  const std::vector<TextRun> runs = SplitRuns(utf8);
+  for (std::size_t r = 0; r < runs.size();) {
+    if (runs[r].kind == RunKind::kForeign) {
+      appendWord(result.text, runs[r++].text);
+      known = false;
       continue;
     }
-    const std::string simplified = simplifiedRun(*index_, run.text);
-    std::string_view previous;
-    for (const Segment& segment : SegmentChinese(*index_, simplified)) {
-      if (!segment.entry) {
-        appendWord(result.text,
-                   std::string_view(simplified).substr(segment.begin, segment.end - segment.begin));
-        known = false;
-        continue;
+    // Chinese words and the ASCII words among them are named together, up to punctuation or
+    // another script: "根据ID获取用户" is "get user by ID".
+    std::deque<std::string> simplified;
+    std::vector<NamingWord> words;
+    bool chinese = false;
+    do {
+      if (runs[r].kind == RunKind::kAscii) {
+        words.push_back({runs[r].text, std::nullopt, true});
+      } else {
+        chinese = true;
+        const std::string_view run = simplified.emplace_back(simplifiedRun(*index_, runs[r].text));
+        for (const Segment& segment : SegmentChinese(*index_, run)) {
+          words.push_back({run.substr(segment.begin, segment.end - segment.begin), segment.entry});
+        }
       }
-      const std::string_view english =
-          rendering(index_->value(*segment.entry), !previous.empty() && !isAuxiliary(previous));
-      appendWord(result.text, english);
-      if (!english.empty()) previous = english;
-      known = known && (segment.entry->weight & index::kReadingBit) == 0;
+      ++r;
+    } while (r < runs.size() && runs[r].kind != RunKind::kForeign &&
+             onlyBlanksBetween(runs[r - 1].text, runs[r].text));
+    if (!chinese) {
+      for (const NamingWord& word : words) appendWord(result.text, word.text);
+      continue;
     }
+    const NamedRun named = NameWords(*index_, *model_, words);
+    appendWord(result.text, named.text);
+    known = known && named.complete;
   }
   result.complete = known && !result.text.empty();
   return result;

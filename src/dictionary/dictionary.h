@@ -8,6 +8,7 @@
 namespace quillmere {
 
 class MappedIndex;
+class WordModel;
 
 struct DictionaryTranslation {
   std::string text;       // UTF-8
@@ -23,8 +24,9 @@ class Dictionary {
   // corrupt. A truncated or garbage file is an error, never a crash.
   static std::unique_ptr<Dictionary> Open(const std::string& path, std::string& error);
 
-  // Lower-case English words joined by single spaces; ASCII words and digits of the source stay
-  // where they were; a Chinese character the index has no word for becomes its toneless pinyin.
+  // Lower-case English words joined by single spaces, named as identifiers name things (see
+  // NameChineseRun); ASCII words and digits of the source stay where they were; a Chinese
+  // character the index has no word for becomes its toneless pinyin.
   DictionaryTranslation ChineseToEnglish(std::string_view utf8) const;
   // The longest known phrase first, then word by word (case, plurals, -ing and -ed forms do not
   // matter); an unknown English word stays as it was.
@@ -38,6 +40,7 @@ class Dictionary {
   explicit Dictionary(std::unique_ptr<MappedIndex> index);
 
   std::unique_ptr<MappedIndex> index_;
+  std::unique_ptr<WordModel> model_;
 };
 
 // Where the installed index is: beside the executable (the build tree puts it next to

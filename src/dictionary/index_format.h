@@ -7,7 +7,7 @@
 
 namespace quillmere::index {
 
-// The compiled dictionary, as the index compiler writes it and the engine maps it: a header, two
+// The compiled dictionary, as the index compiler writes it and the engine maps it: a header, three
 // tables of fixed-size entries sorted by the bytes of their keys, each with a directory of the
 // groups of keys that share their first bytes, one block of UTF-8 text the entries point into,
 // and the traditional characters that the engine reads as their simplified forms. Numbers are in
@@ -19,7 +19,7 @@ namespace quillmere::index {
 // group's entries and text, which lie together.
 
 inline constexpr char kMagic[8] = {'Q', 'M', 'D', 'I', 'C', 'T', '\r', '\n'};
-inline constexpr std::uint32_t kVersion = 3;
+inline constexpr std::uint32_t kVersion = 4;
 inline constexpr char kFileName[] = "quillmere.index";
 
 // Offsets are from the start of the file; `count` is in bytes for the text, else in records.
@@ -38,12 +38,23 @@ struct Header {
   Section english;         // Entry: lower-case English words and phrases, key -> Chinese
   Section englishGroups;   // Group
   Section traditional;     // CharacterPair, sorted by `traditional`
+  Section words;           // Entry: identifier words and pairs of them -> nothing; weight: count
+  Section wordsGroups;     // Group
   std::uint32_t checksum;  // of the header's bytes before this field
 };
 
 // A Chinese entry's value may hold a second rendering after this character: the word's noun
 // form, for where it follows another word in a phrase ("connect", "connection").
 inline constexpr char kNounFormSeparator = '\t';
+// A Chinese entry's value may hold several senses after one another, the preferred first, each
+// with its noun form: "enable\x1fenabled".
+inline constexpr char kSenseSeparator = '\x1f';
+
+// The identifier words' language model: a key is a lower-case word ("user"), or two words that
+// follow each other in identifiers ("user name"), or kStartWord and the word an identifier begins
+// with ("^ get"); kStartWord alone counts the identifiers. The weight is ln(count) in thousandths.
+inline constexpr char kStartWord[] = "^";
+inline constexpr double kWordWeightScale = 1000.0;
 
 // A Chinese entry's `weight`: its cost in the segmentation, -ln(probability) in thousandths, at
 // most kMaxCost; with kReadingBit set, the value is the toneless pinyin standing in for a
@@ -77,8 +88,9 @@ struct CharacterPair {
 
 inline constexpr std::size_t kChineseGroupBytes = 3;  // one character
 inline constexpr std::size_t kEnglishGroupBytes = 2;
+inline constexpr std::size_t kWordsGroupBytes = 3;
 
-static_assert(sizeof(Header) == 68);
+static_assert(sizeof(Header) == 84);
 static_assert(sizeof(Entry) == 12);
 static_assert(sizeof(Group) == 8);
 static_assert(sizeof(CharacterPair) == 8);

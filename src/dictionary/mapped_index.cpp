@@ -51,7 +51,9 @@ std::string headerProblem(const unsigned char* data, std::size_t size, Header& h
       !inside(header.chineseGroups, sizeof(Group), size) ||
       !inside(header.english, sizeof(Entry), size) ||
       !inside(header.englishGroups, sizeof(Group), size) ||
-      !inside(header.traditional, sizeof(index::CharacterPair), size)) {
+      !inside(header.traditional, sizeof(index::CharacterPair), size) ||
+      !inside(header.words, sizeof(Entry), size) ||
+      !inside(header.wordsGroups, sizeof(Group), size)) {
     return "is corrupt (a table lies outside the file)";
   }
   return {};
@@ -123,7 +125,39 @@ MappedIndex::MappedIndex(const unsigned char* data, std::size_t size, const Head
 MappedIndex::~MappedIndex() { ::munmap(const_cast<unsigned char*>(data_), size_); }
 
 const Section& MappedIndex::section(Table table) const {
-  return table == Table::kChinese ? header_.chinese : header_.english;
+  switch (table) {
+    case Table::kChinese:
+      return header_.chinese;
+    case Table::kEnglish:
+      return header_.english;
+    case Table::kWords:
+      break;
+  }
+  return header_.words;
+}
+
+const Section& MappedIndex::groups(Table table) const {
+  switch (table) {
+    case Table::kChinese:
+      return header_.chineseGroups;
+    case Table::kEnglish:
+      return header_.englishGroups;
+    case Table::kWords:
+      break;
+  }
+  return header_.wordsGroups;
+}
+
+std::size_t MappedIndex::groupWidth(Table table) {
+  switch (table) {
+    case Table::kChinese:
+      return index::kChineseGroupBytes;
+    case Table::kEnglish:
+      return index::kEnglishGroupBytes;
+    case Table::kWords:
+      break;
+  }
+  return index::kWordsGroupBytes;
 }
 
 MappedIndex::Range MappedIndex::all(Table table) const { return {0, section(table).count}; }
@@ -149,27 +183,27 @@ std::string_view MappedIndex::value(const Entry& entry) const {
 }
 
 std::uint32_t MappedIndex::groupBegin(Table table, std::uint32_t group) const {
-  const Section& groups = table == Table::kChinese ? header_.chineseGroups : header_.englishGroups;
-  if (group >= groups.count) return section(table).count;
+  const Section& directory = groups(table);
+  if (group >= directory.count) return section(table).count;
   Group record{};
-  std::memcpy(&record, data_ + groups.offset + std::size_t{group} * sizeof(Group), sizeof(Group));
+  std::memcpy(&record, data_ + directory.offset + std::size_t{group} * sizeof(Group),
+              sizeof(Group));
   return std::min(record.begin, section(table).count);
 }
 
 MappedIndex::Range MappedIndex::group(Table table, std::string_view prefix) const {
-  const Section& groups = table == Table::kChinese ? header_.chineseGroups : header_.englishGroups;
-  const std::size_t width =
-      table == Table::kChinese ? index::kChineseGroupBytes : index::kEnglishGroupBytes;
+  const Section& directory = groups(table);
+  const std::size_t width = groupWidth(table);
   const std::uint32_t low = index::GroupPrefix(prefix, width, 0x00);
   const std::uint32_t high = index::GroupPrefix(prefix, width, 0xFF);
   const auto prefixOf = [&](std::uint32_t i) {
     Group record{};
-    std::memcpy(&record, data_ + groups.offset + std::size_t{i} * sizeof(Group), sizeof(Group));
+    std::memcpy(&record, data_ + directory.offset + std::size_t{i} * sizeof(Group), sizeof(Group));
     return record.prefix;
   };
   const auto firstAbove = [&](auto below) {
     std::uint32_t first = 0;
-    std::uint32_t count = groups.count;
+    std::uint32_t count = directory.count;
     while (count > 0) {
       const std::uint32_t step = count / 2;
       if (below(prefixOf(first + step))) {

@@ -17,7 +17,7 @@ namespace quillmere {
 // a file damaged anywhere gives wrong words at worst, never a read outside the mapping.
 class MappedIndex {
  public:
-  enum class Table { kChinese, kEnglish };
+  enum class Table { kChinese, kEnglish, kWords };
   // Entries [begin, end) of one table.
   struct Range {
     std::uint32_t begin = 0;
@@ -48,6 +48,8 @@ class MappedIndex {
   MappedIndex(const unsigned char* data, std::size_t size, const index::Header& header);
   std::string_view text(std::uint32_t offset, std::uint32_t length) const;
   const index::Section& section(Table table) const;
+  const index::Section& groups(Table table) const;
+  static std::size_t groupWidth(Table table);
   // The entries whose keys start with `prefix`, as far as the table's directory tells.
   Range group(Table table, std::string_view prefix) const;
   std::uint32_t groupBegin(Table table, std::uint32_t group) const;

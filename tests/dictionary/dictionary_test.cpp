@@ -18,6 +18,7 @@ namespace quillmere {
 namespace {
 
 using test::FixtureSources;
+using test::LearnedFixtureSources;
 using test::TemporaryFile;
 
 class FixtureDictionary : public ::testing::Test {
@@ -230,6 +231,114 @@ TEST_F(FixtureDictionary, LongChainsOfOfReadBackwards) {
   std::string names = "name";
   for (int i = 0; i < 100000; ++i) names += " of name";
   EXPECT_EQ(dictionary_->EnglishToChinese(names).text.size(), 100001 * std::string("名称").size());
+}
+
+// The same engine over an index that has learned tables and identifier word counts too.
+class LearnedDictionary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    compiled_ = new CompiledIndex(CompileIndex(LearnedFixtureSources()));
+    file_ = new TemporaryFile("learned.index");
+    file_->write(compiled_->bytes);
+  }
+  static void TearDownTestSuite() {
+    delete file_;
+    delete compiled_;
+  }
+
+  void SetUp() override {
+    std::string error;
+    dictionary_ = Dictionary::Open(file_->path(), error);
+    ASSERT_TRUE(dictionary_) << error;
+  }
+
+  std::string english(const char* chinese) const {
+    return dictionary_->ChineseToEnglish(chinese).text;
+  }
+  std::string chinese(const char* english) const {
+    return dictionary_->EnglishToChinese(english).text;
+  }
+
+  static CompiledIndex* compiled_;
+  static TemporaryFile* file_;
+  std::unique_ptr<Dictionary> dictionary_;
+};
+
+CompiledIndex* LearnedDictionary::compiled_ = nullptr;
+TemporaryFile* LearnedDictionary::file_ = nullptr;
+
+TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
+  const struct {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      // Learned senses over CC-CEDICT's first line.
+      {"玩家", "player"},
+      {"登录", "login"},
+      {"玩家分数", "player score"},
+      {"玩家登录", "player login"},
+      {"登录密码", "login password"},
+      // Too little evidence: CC-CEDICT's sense stays.
+      {"删除", "delete"},
+      // The glossary stays first where it has the word; a learned sense that only leaves out its
+      // words is none.
+      {"查询", "query"},
+      {"获取用户名", "get user name"},
+      // A phrase learned whole, which its characters would not give.
+      {"白名单", "whitelist"},
+      // A character needs more evidence than a word: 时 stays with the grammar.
+      {"登录时", "on login"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(english(c.source), c.text) << c.source;
+  EXPECT_EQ(chinese("player score"), "玩家分数");
+  EXPECT_EQ(chinese("free"), "释放");
+  EXPECT_EQ(chinese("btn"), "按钮");
+  EXPECT_EQ(chinese("free btn"), "释放按钮");
+  // Chinese says how and when before what.
+  EXPECT_EQ(chinese("find player by score"), "按分数查找玩家");
+  EXPECT_EQ(chinese("on login"), "登录时");
+  EXPECT_EQ(chinese("on file deleted"), "文件删除后");
+  EXPECT_EQ(compiled_->wordCounts, 37u);
+}
+
+TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
+  const struct {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      // Voice and aspect: the form identifiers use, chosen by the word counts.
+      {"是否启用", "is enabled"},
+      {"正在播放", "is playing"},
+      {"是否正在播放", "is playing"},
+      {"被删除的文件", "deleted file"},
+      // Derivation: the suffix joins the word when identifiers have the form.
+      {"优化器", "optimizer"},
+      {"发布者", "publisher"},
+      {"可编辑的", "editable"},
+      {"可读", "readable"},
+      // Prepositions and word order.
+      {"按时间排序", "sort by time"},
+      {"根据用户查找玩家", "find player by user"},
+      {"将字符串转换为数字", "convert string to number"},
+      {"把字符串转换成数字", "convert string to number"},
+      {"字符串转换为数字", "convert string to number"},
+      {"在列表中查找用户", "find user in list"},
+      {"在列表中", "in list"},
+      {"登录后", "after login"},
+      {"登录时检查密码", "check password on login"},
+      {"下载后", "after download"},
+      // Fillers.
+      {"要删除的文件", "delete file"},
+      {"获取用户方法", "get user"},
+      {"判断是否启用", "is enabled"},
+      {"进行排序", "sort"},
+      {"被登录", "login"},
+      {"按时间", "by time"},
+      // A rule whose words are missing leaves the words as they were.
+      {"按", "press"},
+      {"方法", "method"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(english(c.source), c.text) << c.source;
 }
 
 }  // namespace

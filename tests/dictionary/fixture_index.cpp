@@ -103,7 +103,118 @@ IndexSources FixtureSources() {
           "话 50000 n\n"
           "的 3000000 uj\n"
           "其他 20000000 r\n",
+      .learnedChinese = {},
+      .learnedEnglish = {},
+      .wordCounts = {},
   };
+}
+
+IndexSources LearnedFixtureSources() {
+  IndexSources sources = FixtureSources();
+  sources.cedict += R"(啟用 启用 [qi3 yong4] /to start using/to enable/
+播放 播放 [bo1 fang4] /to broadcast/to play/
+玩家 玩家 [wan2 jia1] /player/
+分數 分数 [fen1 shu4] /fraction/score/
+優化 优化 [you1 hua4] /to optimize/
+器 器 [qi4] /device/tool/
+發佈 发布 [fa1 bu4] /to release/to publish/
+者 者 [zhe3] /one who/
+刪除 删除 [shan1 chu2] /to delete/
+被 被 [bei4] /quilt/by/
+文件 文件 [wen2 jian4] /document/file/
+登錄 登录 [deng1 lu4] /to register/to log in/
+時 时 [shi2] /o'clock/time/
+後 后 [hou4] /back/behind/
+按 按 [an4] /to press/according to/
+時間 时间 [shi2 jian1] /time/
+排序 排序 [pai2 xu4] /to sort/
+將 将 [jiang1] /will/shall/
+轉換 转换 [zhuan3 huan4] /to change/to convert/
+為 为 [wei2] /as/to act as/
+字符串 字符串 [zi4 fu2 chuan4] /string/
+數字 数字 [shu4 zi4] /numeral/digit/number/
+在 在 [zai4] /(located) at/in/
+中 中 [zhong1] /within/among/
+查找 查找 [cha2 zhao3] /to search for/to look up/
+可 可 [ke3] /can/may/
+編輯 编辑 [bian1 ji2] /to edit/editor/
+正在 正在 [zheng4 zai4] /in the process of/
+要 要 [yao4] /to want/
+方法 方法 [fang1 fa3] /method/
+免費 免费 [mian3 fei4] /free (of charge)/
+釋放 释放 [shi4 fang4] /to release/to set free/
+按鈕 按钮 [an4 niu3] /button/
+白 白 [bai2] /white/
+名單 名单 [ming2 dan1] /list of names/
+根據 根据 [gen1 ju4] /according to/basis/
+判斷 判断 [pan4 duan4] /to judge/to determine/
+進行 进行 [jin4 xing2] /to advance/to conduct/
+檢查 检查 [jian3 cha2] /to inspect/to check/
+密碼 密码 [mi4 ma3] /password/
+下載 下载 [xia4 zai3] /to download/
+)";
+  // Two glossary lines for "player": the comments' usage chooses between them.
+  sources.glossary += "播放器\tplayer\n玩家\tplayer\n";
+  sources.learnedChinese =
+      "玩家\tplayer\t8\t10\n"
+      "启用\tenable\t6\t10\n"
+      "启用\tenabled\t4\t10\n"
+      "登录\tlogin\t9\t10\n"
+      // A handler's name is no sense of the word.
+      "登录\ton login\t5\t10\n"
+      "查找\tfind\t6\t8\n"
+      "播放\tplay\t5\t6\n"
+      "文件\tfile\t9\t10\n"
+      "发布\tpublish\t5\t8\n"
+      "转换\tconvert\t5\t6\n"
+      "数字\tnumber\t5\t6\n"
+      "检查\tcheck\t5\t6\n"
+      // A word that holds its 为, which comments mostly leave to mean "to".
+      "转换为\tto\t6\t10\n"
+      "转换为\tconvert\t4\t10\n"
+      "转换\tto\t7\t10\n"
+      "转换\tconvert\t3\t10\n"
+      "可读\tread\t4\t5\n"
+      // A word that identifiers leave out.
+      "进行\t\t45\t50\n"
+      "进行\tdo\t5\t50\n"
+      // Seen too seldom to overrule CC-CEDICT.
+      "删除\tremove\t1\t2\n"
+      // The glossary says otherwise and stays first.
+      "查询\tcheck\t9\t10\n"
+      // A sense that only leaves out a word of the glossary's is none.
+      "用户名\tname\t9\t10\n"
+      // A phrase that code names with a word of its own becomes a word.
+      "白名单\twhitelist\t5\t6\n"
+      // One that says no more than its words does not, nor one whose identifiers left a word out.
+      "玩家分数\tplayer score\t4\t5\n"
+      "玩家登录\tlogin\t5\t6\n"
+      "分数\tscore\t5\t6\n"
+      // A single character needs more evidence than a word.
+      "时\ttime\t3\t5\n"
+      "malformed line\n";
+  sources.learnedEnglish =
+      "player\t玩家\t8\t10\n"
+      "free\t释放\t6\t8\n"
+      "btn\t按钮\t5\t5\n"
+      "by\t按\t5\t9\n"
+      "find\t查找\t6\t8\n"
+      "login\t登录\t9\t10\n"
+      "score\t分数\t5\t6\n"
+      "loot\t战利品\t1\t1\n";
+  sources.wordCounts =
+      "^\t1000\n"
+      "is\t300\nis enabled\t60\nis enable\t1\nenabled\t80\nenable\t50\n^ enable\t40\n"
+      "is playing\t10\nplaying\t20\nplay\t40\n^ play\t30\n"
+      "optimizer\t30\npublisher\t12\neditable\t10\nreadable\t9\n"
+      "get\t400\n^ get\t380\nget $\t1\n"
+      "sort\t50\n^ sort\t40\nsort $\t3\n"
+      "convert\t30\n^ convert\t28\n"
+      "find\t60\n^ find\t55\n"
+      "user\t300\n^ user\t100\nuser $\t150\n"
+      "deleted\t20\ndeleted file\t5\ndelete\t80\n^ delete\t70\ndelete file\t10\n"
+      "file\t200\nlogin\t50\n^ login\t20\nlogin $\t20\n";
+  return sources;
 }
 
 TemporaryFile::TemporaryFile(const std::string& name) {

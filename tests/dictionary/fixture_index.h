@@ -11,6 +11,10 @@ namespace quillmere::test {
 // word frequencies, chosen so that each rule of the engine and the compiler shows.
 IndexSources FixtureSources();
 
+// The same with small learned tables and identifier word counts, chosen so that each naming rule
+// and each way the compiler weighs learned evidence shows.
+IndexSources LearnedFixtureSources();
+
 // A file in the test's temporary directory, removed when the object goes.
 class TemporaryFile {
  public:

@@ -13,6 +13,7 @@ namespace quillmere {
 namespace {
 
 using test::FixtureSources;
+using test::LearnedFixtureSources;
 using test::TemporaryFile;
 
 struct ToolRun {
@@ -59,6 +60,25 @@ TEST_F(IndexTool, CompilesAnIndexThatTranslates) {
   EXPECT_NE(compile.output.find("glossary line 13"), std::string::npos) << compile.output;
   EXPECT_EQ(runTool("translate " + index_.path() + " 获取用户名").output, "get user name\n");
   EXPECT_EQ(runTool("translate " + index_.path() + " get user name").output, "获取用户名\n");
+}
+
+TEST_F(IndexTool, CompilesTheLearnedTablesIn) {
+  const IndexSources sources = LearnedFixtureSources();
+  cedict_.write(sources.cedict);
+  const TemporaryFile chinese("zh_en.tsv");
+  const TemporaryFile english("en_zh.tsv");
+  const TemporaryFile words("words.tsv");
+  chinese.write(sources.learnedChinese);
+  english.write(sources.learnedEnglish);
+  words.write(sources.wordCounts);
+  const ToolRun compile =
+      runTool(compileArguments() + " --learned-chinese " + chinese.path() + " --learned-english " +
+              english.path() + " --word-counts " + words.path());
+  ASSERT_EQ(compile.status, 0) << compile.output;
+  EXPECT_NE(compile.output.find("37 identifier words and pairs"), std::string::npos)
+      << compile.output;
+  EXPECT_EQ(runTool("translate " + index_.path() + " 是否启用").output, "is enabled\n");
+  EXPECT_EQ(runTool("translate " + index_.path() + " free").output, "释放\n");
 }
 
 TEST_F(IndexTool, ReportsUnreadableSourcesAndUsageErrors) {

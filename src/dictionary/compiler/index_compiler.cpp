@@ -5,6 +5,7 @@
 #include "compiler/gloss.h"
 #include "compiler/glossary.h"
 #include "compiler/index_writer.h"
+#include "compiler/learned.h"
 #include "dictionary/english_words.h"
 #include "dictionary/index_format.h"
 #include "dictionary/text_runs.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -361,6 +363,268 @@ bool glossaryReads(const std::string& english, const std::unordered_set<std::str
   return true;
 }
 
+// Learned senses a Chinese word may have, in the value after the one the engine prefers.
+constexpr std::size_t kMaxLearnedSenses = 3;
+// A learned phrase that no word list knows must be this well attested to become a word of the
+// segmentation, and its rendering must say more than its parts' do.
+constexpr std::uint64_t kMinPhraseCount = 3;
+constexpr std::uint64_t kMinPhraseSharePercent = 50;
+// A single character says too little on its own: its learned rendering needs more evidence.
+constexpr std::uint64_t kMinCharacterSeen = 10;
+constexpr std::uint64_t kMinCharacterSharePercent = 40;
+// The Chinese that comments most often use for an identifier word wins over CC-CEDICT's when it
+// is this share of the pairs that wrote the word, and a pair of words needs more.
+constexpr std::uint64_t kMinEnglishSharePercent = 35;
+constexpr std::uint64_t kMinEnglishPhraseCount = 5;
+constexpr std::uint64_t kMinEnglishPhraseSharePercent = 25;
+
+bool isIdentifierWords(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
+  });
+}
+
+// Whether the rendering is that share of the pairs that wrote the word.
+bool share(const LearnedWord& word, std::size_t rendering, std::uint64_t percent) {
+  return word.renderings[rendering].count * 100 >=
+         (word.seen - std::min(word.seen, word.dropped)) * percent;
+}
+
+std::vector<std::string_view> englishWords(std::string_view english) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < english.size()) {
+    const std::size_t space = std::min(english.find(' ', start), english.size());
+    if (space > start) words.push_back(english.substr(start, space - start));
+    start = space + 1;
+  }
+  return words;
+}
+
+// Whether the word joins words rather than names something.
+bool isJoiner(std::string_view word) {
+  static const std::unordered_set<std::string_view> kJoiners = {
+      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for",  "from",
+      "in", "is", "of",  "on",  "or", "the", "to", "into", "with"};
+  return kJoiners.contains(word);
+}
+
+// Whether `shorter` only leaves words of `longer` out ("list" of "order list"): the comment said
+// more than that identifier did, which is no other sense of the word.
+bool leavesOut(std::string_view shorter, std::string_view longer) {
+  const std::vector<std::string_view> few = englishWords(shorter);
+  const std::vector<std::string_view> many = englishWords(longer);
+  if (few.size() >= many.size()) return false;
+  std::size_t at = 0;
+  for (const std::string_view word : many) {
+    if (at < few.size() && few[at] == word) ++at;
+  }
+  return at == few.size();
+}
+
+// The words of the English that name something, joined by spaces: "click" of "on click".
+std::string namingWords(std::string_view english) {
+  std::string words;
+  for (const std::string_view word : englishWords(english)) {
+    if (isJoiner(word)) continue;
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
+}
+
+// The senses without those that only leave out words of a sense before them, or only add
+// joining words to one ("on click" of "click": the name of a handler, not of the word).
+std::vector<std::string> distinctSenses(std::vector<std::string> senses) {
+  std::vector<std::string> kept;
+  for (std::string& sense : senses) {
+    const bool shortened = std::any_of(kept.begin(), kept.end(), [&](const std::string& before) {
+      return sense == before || leavesOut(sense, before) ||
+             (sense.size() > before.size() && namingWords(sense) == before);
+    });
+    if (!shortened) kept.push_back(std::move(sense));
+  }
+  return kept;
+}
+
+bool onlyJoiners(const std::string& english) {
+  const std::vector<std::string_view> words = englishWords(english);
+  return std::all_of(words.begin(), words.end(), isJoiner);
+}
+
+// What a learned word is written as most often: nothing for a word identifiers leave out.
+std::optional<std::string> usualRendering(const LearnedTable& table, const std::string& chinese) {
+  const auto found = table.find(chinese);
+  if (found == table.end()) return std::nullopt;
+  if (MostlyDropped(found->second)) return std::string();
+  if (found->second.renderings.empty()) return std::nullopt;
+  return found->second.renderings.front().text;
+}
+
+// The parts' usual renderings put together, for each way to cut the phrase in two whose parts
+// both have one.
+std::vector<std::string> compositions(const std::string& phrase, const LearnedTable& table) {
+  std::vector<std::string> result;
+  const std::vector<std::string_view> chars = characters(phrase);
+  std::string head;
+  for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+    head += chars[i];
+    const std::optional<std::string> a = usualRendering(table, head);
+    const std::optional<std::string> b = usualRendering(table, phrase.substr(head.size()));
+    if (a && b) result.push_back(*a + (a->empty() || b->empty() ? "" : " ") + *b);
+  }
+  return result;
+}
+
+// Whether a phrase's rendering only leaves out words of what its parts give ("read" for 读取数据:
+// the identifier said less than the comment), which is no sense of the phrase.
+bool leavesOutParts(const std::string& phrase, const std::string& english,
+                    const LearnedTable& table) {
+  const std::vector<std::string> both = compositions(phrase, table);
+  return std::any_of(both.begin(), both.end(),
+                     [&](const std::string& parts) { return leavesOut(english, parts); });
+}
+
+// Whether a phrase's rendering is what its parts' learned renderings give anyway.
+bool composes(const std::string& phrase, const std::string& english, const LearnedTable& table) {
+  const std::vector<std::string> both = compositions(phrase, table);
+  return std::find(both.begin(), both.end(), english) != both.end();
+}
+
+// The learned senses of a Chinese word that the index can use; a word that identifiers leave out
+// far more often than not (进行, 一个) is written as nothing. A word of two characters or more
+// names something: a sense of joining words only ("to" for 转换, which comments write beside a
+// 为 the alignment lost) is left out.
+std::vector<std::string> chineseSenses(const std::string& chinese, const LearnedWord& word,
+                                       const LearnedTable& table) {
+  std::vector<std::string> senses;
+  if (MostlyDropped(word)) return {std::string()};
+  if (word.renderings.empty()) return senses;
+  if (characters(chinese).size() == 1 &&
+      (word.seen < kMinCharacterSeen || !share(word, 0, kMinCharacterSharePercent))) {
+    return senses;
+  }
+  const bool oneCharacter = characters(chinese).size() == 1;
+  for (std::string& sense : TrustedRenderings(word, kMaxLearnedSenses)) {
+    if (isIdentifierWords(sense) &&
+        (oneCharacter || (!onlyJoiners(sense) && !leavesOutParts(chinese, sense, table)))) {
+      senses.push_back(std::move(sense));
+    }
+  }
+  senses = distinctSenses(std::move(senses));
+  return senses;
+}
+
+std::string joinSenses(const std::vector<std::string>& senses) {
+  std::string value;
+  for (const std::string& sense : senses) {
+    if (!value.empty()) value += index::kSenseSeparator;
+    value += sense;
+  }
+  return value;
+}
+
+// Chinese words with what code names them, where no glossary line says otherwise: a word of the
+// word lists, or a phrase that code names in a way its parts do not tell. Returns the phrases,
+// whose costs are settled like the glossary's.
+std::vector<std::string> addLearnedChinese(const LearnedTable& table,
+                                           const Frequencies& frequencies,
+                                           const CedictWords& cedict, IndexWriter& writer) {
+  std::vector<std::string> phrases;
+  for (const auto& [chinese, word] : table) {
+    if (!allHan(chinese) || writer.findChinese(chinese) != nullptr) continue;
+    const std::vector<std::string> senses = chineseSenses(chinese, word, table);
+    if (senses.empty()) continue;
+    const std::uint64_t count = frequencies.count(chinese);
+    const bool known = count > 0 || cedict.words.contains(chinese);
+    if (!known &&
+        (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
+         !share(word, 0, kMinPhraseSharePercent) || composes(chinese, senses.front(), table))) {
+      continue;
+    }
+    if (writer.addChinese(chinese, {joinSenses(senses), frequencies.cost(count), false}) &&
+        !known) {
+      phrases.push_back(chinese);
+    }
+  }
+  return phrases;
+}
+
+// The glossary's rendering stays first; the learned senses follow it for the engine to weigh.
+void addLearnedSenses(const LearnedTable& table, const std::vector<std::string>& glossaryWords,
+                      IndexWriter& writer) {
+  for (const std::string& chinese : glossaryWords) {
+    const auto learned = table.find(chinese);
+    IndexWriter::ChineseValue* value = writer.findChinese(chinese);
+    if (learned == table.end() || value == nullptr) continue;
+    const std::string_view current(value->english);
+    std::vector<std::string> senses{
+        std::string(current.substr(0, current.find(index::kNounFormSeparator)))};
+    for (std::string& sense : chineseSenses(chinese, learned->second, table)) {
+      if (!sense.empty()) senses.push_back(std::move(sense));
+    }
+    senses = distinctSenses(std::move(senses));
+    std::string extra;
+    for (std::size_t i = 1; i < senses.size(); ++i) {
+      extra += index::kSenseSeparator;
+      extra += senses[i];
+    }
+    if (value->english.size() + extra.size() <= 255) value->english += extra;
+  }
+}
+
+// Of the glossary's Chinese words for one English word, the one comments use most for it
+// ("player": 玩家 over 播放器 where code is about games); the first line where they use none.
+void chooseGlossaryEnglish(const std::vector<GlossaryLine>& glossary, const LearnedTable& table,
+                           IndexWriter& writer) {
+  std::unordered_map<std::string, std::uint64_t> best;
+  for (const GlossaryLine& line : glossary) {
+    if (line.use == GlossaryUse::kChineseToEnglish || line.use == GlossaryUse::kNounForm) continue;
+    const auto learned = table.find(line.english);
+    std::string* chosen = writer.findEnglish(line.english);
+    if (learned == table.end() || chosen == nullptr) continue;
+    for (const LearnedRendering& rendering : learned->second.renderings) {
+      if (rendering.text != line.chinese || rendering.count < 2) continue;
+      auto [most, added] = best.try_emplace(line.english, 0);
+      if (rendering.count > most->second) {
+        most->second = rendering.count;
+        *chosen = line.chinese;
+      }
+    }
+  }
+}
+
+// Identifier words with the Chinese comments use for them, where no glossary line says
+// otherwise; a pair of words only where its Chinese is not its words' own.
+void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
+  std::unordered_map<std::string, std::string> chosen;
+  for (const auto& [english, word] : table) {
+    const std::vector<std::string> trusted = TrustedRenderings(word, 1);
+    const bool phrase = english.find(' ') != std::string::npos;
+    // "on refresh" is the naming grammar's to read ("刷新时"), not a phrase of its own.
+    if (phrase && namingWords(english) != english) continue;
+    if (trusted.empty() || trusted.front() != word.renderings.front().text ||
+        !share(word, 0, phrase ? kMinEnglishPhraseSharePercent : kMinEnglishSharePercent) ||
+        (phrase && word.renderings.front().count < kMinEnglishPhraseCount) ||
+        !allHan(trusted.front())) {
+      continue;
+    }
+    chosen.emplace(english, trusted.front());
+  }
+  for (const auto& [english, chinese] : chosen) {
+    const std::size_t space = english.find(' ');
+    if (space != std::string::npos) {
+      const auto first = chosen.find(english.substr(0, space));
+      const auto second = chosen.find(english.substr(space + 1));
+      if (first != chosen.end() && second != chosen.end() &&
+          first->second + second->second == chinese) {
+        continue;
+      }
+    }
+    writer.addEnglish(english, chinese);
+  }
+}
+
 }  // namespace
 
 CompiledIndex CompileIndex(const IndexSources& sources) {
@@ -375,12 +639,25 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
                                 problem.what);
   }
   const GlossaryKeys glossaryKeys = addGlossary(glossary, frequencies, writer);
+  const LearnedTable learnedChinese = ParseLearnedTable(sources.learnedChinese);
+  std::vector<std::string> glossaryWords;
+  for (const auto& [chinese, value] : writer.chinese()) glossaryWords.push_back(chinese);
 
   const CedictWords cedict = readCedict(sources.cedict, frequencies);
+  const std::vector<std::string> learnedPhrases =
+      addLearnedChinese(learnedChinese, frequencies, cedict, writer);
   addCedictWords(cedict, frequencies, writer);
   settleGlossaryCosts(glossaryKeys.chineseWords, writer);
+  settleGlossaryCosts(learnedPhrases, writer);
   addNounForms(glossaryKeys.nounForms, writer);
+  addLearnedSenses(learnedChinese, glossaryWords, writer);
   addTraditional(cedict, writer);
+  const LearnedTable learnedEnglish = ParseLearnedTable(sources.learnedEnglish);
+  chooseGlossaryEnglish(glossary, learnedEnglish, writer);
+  addLearnedEnglish(learnedEnglish, writer);
+  for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
+    writer.addWordCount(words, count);
+  }
   for (const auto& [english, candidate] : cedict.reverse) {
     if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
       writer.addEnglish(english, candidate.chinese);
@@ -389,6 +666,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
 
   compiled.chineseEntries = writer.chinese().size();
   compiled.englishEntries = writer.english().size();
+  compiled.wordCounts = writer.wordCounts().size();
   compiled.bytes = writer.serialize();
   return compiled;
 }

@@ -4,6 +4,7 @@
 #include "dictionary/index_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -66,6 +67,12 @@ Entry makeEntry(TextBlock& text, const std::string& key, const std::string& valu
           static_cast<std::uint8_t>(value.size()), weight};
 }
 
+std::uint16_t weightOfCount(std::uint64_t count) {
+  const double weight = std::log(static_cast<double>(count)) * index::kWordWeightScale;
+  return static_cast<std::uint16_t>(
+      std::clamp(std::lround(weight), 0L, long{std::numeric_limits<std::uint16_t>::max()}));
+}
+
 template <typename Record>
 Section place(const std::vector<Record>& records, std::uint32_t& offset) {
   const Section section{offset, static_cast<std::uint32_t>(records.size())};
@@ -94,6 +101,16 @@ IndexWriter::ChineseValue* IndexWriter::findChinese(const std::string& key) {
   return found == chinese_.end() ? nullptr : &found->second;
 }
 
+void IndexWriter::addWordCount(const std::string& words, std::uint64_t count) {
+  if (count == 0 || !fits(words, {})) return;
+  words_[words] += count;
+}
+
+std::string* IndexWriter::findEnglish(const std::string& key) {
+  const auto found = english_.find(key);
+  return found == english_.end() ? nullptr : &found->second;
+}
+
 bool IndexWriter::addEnglish(const std::string& key, const std::string& chinese) {
   if (!fits(key, chinese)) return false;
   return english_.try_emplace(key, chinese).second;
@@ -110,6 +127,10 @@ std::string IndexWriter::serialize() const {
   for (const auto& [key, value] : english_) {
     english.add(key, makeEntry(text, key, value, 0), index::kEnglishGroupBytes);
   }
+  Table words;
+  for (const auto& [key, count] : words_) {
+    words.add(key, makeEntry(text, key, {}, weightOfCount(count)), index::kWordsGroupBytes);
+  }
 
   std::vector<index::CharacterPair> traditional;
   for (const auto& [from, to] : traditional_) traditional.push_back({from, to});
@@ -120,9 +141,11 @@ std::string IndexWriter::serialize() const {
   std::uint32_t offset = sizeof(Header);
   header.chineseGroups = place(chinese.groups, offset);
   header.englishGroups = place(english.groups, offset);
+  header.wordsGroups = place(words.groups, offset);
   header.traditional = place(traditional, offset);
   header.chinese = place(chinese.entries, offset);
   header.english = place(english.entries, offset);
+  header.words = place(words.entries, offset);
   header.text = {offset, static_cast<std::uint32_t>(text.bytes().size())};
   header.fileSize = offset + header.text.count;
   header.checksum = index::HeaderChecksum(reinterpret_cast<const unsigned char*>(&header),
@@ -133,9 +156,11 @@ std::string IndexWriter::serialize() const {
   out.append(reinterpret_cast<const char*>(&header), sizeof header);
   appendRecords(out, chinese.groups);
   appendRecords(out, english.groups);
+  appendRecords(out, words.groups);
   appendRecords(out, traditional);
   appendRecords(out, chinese.entries);
   appendRecords(out, english.entries);
+  appendRecords(out, words.entries);
   out += text.bytes();
   return out;
 }

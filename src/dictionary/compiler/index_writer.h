@@ -21,10 +21,14 @@ class IndexWriter {
   bool addChinese(const std::string& key, ChineseValue value);
   bool addEnglish(const std::string& key, const std::string& chinese);
   void addTraditional(char32_t traditional, char32_t simplified);
+  // A word or pair of words of the identifier language model and how often identifiers have it.
+  void addWordCount(const std::string& words, std::uint64_t count);
 
   const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
   ChineseValue* findChinese(const std::string& key);
   const std::map<std::string, std::string>& english() const { return english_; }
+  std::string* findEnglish(const std::string& key);
+  const std::map<std::string, std::uint64_t>& wordCounts() const { return words_; }
 
   std::string serialize() const;
 
@@ -32,6 +36,7 @@ class IndexWriter {
   std::map<std::string, ChineseValue> chinese_;
   std::map<std::string, std::string> english_;
   std::map<char32_t, char32_t> traditional_;
+  std::map<std::string, std::uint64_t> words_;
 };
 
 }  // namespace quillmere

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The index compiler, run when building:
 //
-//   quillmere_index compile --cedict FILE[.gz] --glossary FILE [--frequencies FILE] --output FILE
+//   quillmere_index compile --cedict FILE[.gz] --glossary FILE [--frequencies FILE]
+//                           [--learned-chinese FILE] [--learned-english FILE] [--word-counts FILE]
+//                           --output FILE
 //   quillmere_index translate INDEX TEXT...
 //
 // `translate` prints what the offline engine makes of TEXT with that index, for trying out the
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +25,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: quillmere_index compile --cedict FILE[.gz] --glossary FILE [--frequencies FILE] "
+    "usage: quillmere_index compile --cedict FILE[.gz] --glossary FILE [--frequencies FILE]\n"
+    "           [--learned-chinese FILE] [--learned-english FILE] [--word-counts FILE] "
     "--output FILE\n"
     "       quillmere_index translate INDEX TEXT...\n";
 
@@ -54,15 +58,24 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 int compile(int argc, char* argv[]) {
   std::map<std::string, std::string> options;
   for (int i = 2; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+  quillmere::IndexSources sources;
+  const std::pair<const char*, std::string*> inputs[] = {
+      {"--cedict", &sources.cedict},
+      {"--glossary", &sources.glossary},
+      {"--frequencies", &sources.frequencies},
+      {"--learned-chinese", &sources.learnedChinese},
+      {"--learned-english", &sources.learnedEnglish},
+      {"--word-counts", &sources.wordCounts}};
+  const std::size_t known = options.count("--output") +
+                            static_cast<std::size_t>(std::count_if(
+                                std::begin(inputs), std::end(inputs),
+                                [&](const auto& input) { return options.contains(input.first); }));
   if ((argc - 2) % 2 != 0 || !options.contains("--cedict") || !options.contains("--glossary") ||
-      !options.contains("--output") || options.size() != 3u + options.count("--frequencies")) {
+      !options.contains("--output") || options.size() != known) {
     std::cerr << kUsage;
     return 2;
   }
-  quillmere::IndexSources sources;
-  for (const auto& [option, text] :
-       {std::pair{"--cedict", &sources.cedict}, std::pair{"--glossary", &sources.glossary},
-        std::pair{"--frequencies", &sources.frequencies}}) {
+  for (const auto& [option, text] : inputs) {
     if (!options.contains(option)) continue;
     std::optional<std::string> contents = readFile(options[option]);
     if (!contents) {
@@ -79,8 +92,8 @@ int compile(int argc, char* argv[]) {
     return 1;
   }
   std::cout << "quillmere_index: " << compiled.chineseEntries << " Chinese and "
-            << compiled.englishEntries << " English entries, " << compiled.bytes.size()
-            << " bytes\n";
+            << compiled.englishEntries << " English entries, " << compiled.wordCounts
+            << " identifier words and pairs, " << compiled.bytes.size() << " bytes\n";
   return 0;
 }
 

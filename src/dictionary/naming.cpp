@@ -1,0 +1,441 @@
+// SPDX-License-Identifier: MIT
+#include "dictionary/naming.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+namespace quillmere {
+namespace {
+
+// A sense after the preferred one costs this much more per place, in the language model's units
+// (ln of a probability): the model must find it that much likelier where it stands.
+constexpr double kRankCost = 2.0;
+// A word form the grammar offers beside the word's own costs this much more.
+constexpr double kFormCost = 0.5;
+// A derived word form is offered only when this many identifiers have it.
+constexpr double kMinFormCount = 3.0;
+
+struct Choice {
+  std::string english;
+  double cost = 0.0;
+  std::string verb;  // where `english` is a noun form, the verb it was made from
+};
+
+// One word of the run, or one the grammar put in, and what it may be written as.
+struct Slot {
+  std::string_view chinese;
+  std::vector<Choice> choices;  // the preferred first; an empty English writes nothing
+};
+
+using Slots = std::vector<Slot>;
+
+Slot fixed(std::string_view chinese, std::string english) {
+  return {chinese, {{std::move(english), 0.0, {}}}};
+}
+
+bool is(const Slot& slot, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), slot.chinese) != words.end();
+}
+
+std::string_view firstWord(std::string_view english) {
+  return english.substr(0, english.find(' '));
+}
+
+const std::string& preferred(const Slot& slot) { return slot.choices.front().english; }
+
+// Whether English ends in a word after which a verb stays a verb: "is", "not", "auto".
+bool isAuxiliary(std::string_view english) {
+  static constexpr std::string_view kAuxiliaries[] = {
+      "is",   "are",    "be",    "has",     "have",  "can",      "could", "should",  "must",
+      "may",  "will",   "not",   "no",      "never", "need",     "auto",  "already", "being",
+      "to",   "and",    "or",    "then",    "also",  "again",    "only",  "please",  "cannot",
+      "do",   "does",   "did",   "whether", "if",    "just",     "first", "re",      "batch",
+      "bulk", "manual", "force", "async",   "quick", "directly", "all",   "each",    "fully"};
+  const std::string_view last = english.substr(english.rfind(' ') + 1);
+  return std::find(std::begin(kAuxiliaries), std::end(kAuxiliaries), last) !=
+         std::end(kAuxiliaries);
+}
+
+// A sense as the phrase needs it: the noun form, where it has one, when the word follows a word
+// that names something ("数据库连接": "database connection", "关闭连接": "close connection"),
+// else its first rendering ("连接数据库": "connect database", "是否连接": "is connect").
+std::string_view rendering(std::string_view sense, bool nounForm) {
+  const std::size_t separator = sense.find(index::kNounFormSeparator);
+  if (separator == std::string_view::npos) return sense;
+  return nounForm ? sense.substr(separator + 1) : sense.substr(0, separator);
+}
+
+// The words with their senses; `complete` is cleared for a word with no translation.
+Slots wordSlots(const MappedIndex& index, const std::vector<NamingWord>& words, bool& complete) {
+  Slots slots;
+  std::string_view previous;
+  for (const NamingWord& word : words) {
+    const std::string_view chinese = word.text;
+    if (!word.entry) {
+      slots.push_back(fixed(word.ascii ? std::string_view() : chinese, std::string(chinese)));
+      complete = complete && word.ascii;
+      previous = {};
+      continue;
+    }
+    complete = complete && (word.entry->weight & index::kReadingBit) == 0;
+    const bool nounForm = !previous.empty() && !isAuxiliary(previous);
+    Slot slot{chinese, {}};
+    std::string_view value = index.value(*word.entry);
+    for (double cost = 0.0;; cost += kRankCost) {
+      const std::size_t end = value.find(index::kSenseSeparator);
+      const std::string_view sense = value.substr(0, end);
+      const std::string_view english = rendering(sense, nounForm);
+      const std::string_view verb = rendering(sense, false);
+      slot.choices.push_back(
+          {std::string(english), cost, english == verb ? std::string() : std::string(verb)});
+      if (end == std::string_view::npos) break;
+      value.remove_prefix(end + 1);
+    }
+    if (!preferred(slot).empty()) previous = preferred(slot);
+    slots.push_back(std::move(slot));
+  }
+  return slots;
+}
+
+// --- Word forms -------------------------------------------------------------------------------
+
+bool endsWith(std::string_view word, std::string_view tail) {
+  return word.size() > tail.size() && word.substr(word.size() - tail.size()) == tail;
+}
+
+bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+// The forms a word may take with a suffix: as it is, without a final "e" or "y" (with "i" for
+// the "y"), or with its last consonant doubled.
+std::vector<std::string> suffixed(std::string_view word, std::initializer_list<const char*> tails) {
+  std::vector<std::string> forms;
+  if (word.size() < 2 || word.find(' ') != std::string_view::npos) return forms;
+  const std::string stem(word);
+  const char last = stem.back();
+  for (const std::string_view tail : tails) {
+    forms.push_back(stem + std::string(tail));
+    if (last == 'e' && isVowel(tail.front()))
+      forms.push_back(stem.substr(0, stem.size() - 1) + std::string(tail));
+    if (last == 'y' && !isVowel(stem[stem.size() - 2]) && tail.front() != 'i') {
+      forms.push_back(stem.substr(0, stem.size() - 1) + "i" + std::string(tail));
+    }
+    if (!isVowel(last) && last != 'w' && last != 'x' && last != 'y' &&
+        isVowel(stem[stem.size() - 2]) && isVowel(tail.front())) {
+      forms.push_back(stem + last + std::string(tail));
+    }
+  }
+  return forms;
+}
+
+// Of `forms`, those identifiers use, the most used first.
+std::vector<std::string> knownForms(const WordModel& model, std::vector<std::string> forms) {
+  std::vector<std::pair<double, std::string>> known;
+  for (std::string& form : forms) {
+    const double count = model.count(form);
+    if (count >= kMinFormCount) known.emplace_back(count, std::move(form));
+  }
+  std::stable_sort(known.begin(), known.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> result;
+  for (auto& [count, form] : known) {
+    if (std::find(result.begin(), result.end(), form) == result.end()) {
+      result.push_back(std::move(form));
+    }
+  }
+  return result;
+}
+
+enum class Form { kParticiple, kProgressive, kAgent, kAble, kQuality, kVerbOf };
+
+std::vector<std::string> forms(const WordModel& model, std::string_view word, Form form) {
+  switch (form) {
+    case Form::kParticiple:
+      return knownForms(model, suffixed(word, {"ed", "d"}));
+    case Form::kProgressive:
+      return knownForms(model, suffixed(word, {"ing"}));
+    case Form::kAgent:
+      return knownForms(model, suffixed(word, {"er", "or", "r"}));
+    case Form::kAble:
+      return knownForms(model, suffixed(word, {"able", "ible"}));
+    case Form::kQuality:
+      if (endsWith(word, "able") || endsWith(word, "ible")) {
+        return knownForms(model, {std::string(word.substr(0, word.size() - 2)) + "ility"});
+      }
+      return knownForms(model, suffixed(word, {"ity", "ness"}));
+    case Form::kVerbOf:
+      break;
+  }
+  return knownForms(model, suffixed(word, {"ize", "ise"}));
+}
+
+// Offers the word forms beside each single-word sense of the slot, for the model to weigh.
+void offerForms(const WordModel& model, Slot& slot, Form form) {
+  std::vector<Choice> offered;
+  for (const Choice& choice : slot.choices) {
+    for (std::string& english : forms(model, choice.english, form)) {
+      offered.push_back({std::move(english), choice.cost + kFormCost, {}});
+    }
+  }
+  for (Choice& choice : offered) slot.choices.push_back(std::move(choice));
+}
+
+// Replaces the slot's senses with the derived forms of them identifiers use; false when there
+// are none, and the slot is left as it was.
+bool derive(const WordModel& model, Slot& slot, Form form) {
+  std::vector<Choice> derived;
+  for (const Choice& choice : slot.choices) {
+    for (std::string& english : forms(model, choice.english, form)) {
+      derived.push_back({std::move(english), choice.cost, {}});
+    }
+  }
+  if (derived.empty()) return false;
+  slot.choices = std::move(derived);
+  return true;
+}
+
+// --- Rules ------------------------------------------------------------------------------------
+
+// Words that only carry the sentence: 要 before a verb ("要删除的文件"), a closing 方法 or 函数
+// that says the comment is on a function, a leading 判断 before a 是否 question.
+void dropFillers(Slots& slots) {
+  if (slots.size() > 1 && is(slots.back(), {"方法", "函数"})) slots.pop_back();
+  if (slots.size() > 2 && is(slots.front(), {"判断"}) &&
+      std::any_of(slots.begin() + 1, slots.end(), [](const Slot& s) { return is(s, {"是否"}); })) {
+    slots.erase(slots.begin());
+  }
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
+    if (is(slots[i], {"要"})) slots[i] = fixed(slots[i].chinese, "");
+  }
+}
+
+// 是否 and 已 ask for a participle ("is enabled") where the model finds it likelier; 正在 makes the
+// word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
+// identifiers have the form, and 被 is never a word of its own.
+void voiceAndAspect(const WordModel& model, Slots& slots) {
+  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
+    Slot& next = slots[i + 1];
+    if (is(slots[i], {"是否", "是否已", "已", "已经", "是否已经"})) {
+      offerForms(model, next, Form::kParticiple);
+    } else if (is(slots[i], {"正在"})) {
+      const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
+      slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
+      derive(model, next, Form::kProgressive);
+    } else if (is(slots[i], {"被"})) {
+      derive(model, next, Form::kParticiple);
+      slots[i] = fixed(slots[i].chinese, "");
+    }
+  }
+}
+
+// The agent noun of a verb by the rule, for where identifiers do not tell: "optimize"
+// "optimizer", "iterate" "iterator", "publish" "publisher".
+std::string agentByRule(std::string_view verb) {
+  if (endsWith(verb, "ate")) return std::string(verb.substr(0, verb.size() - 1)) + "or";
+  if (endsWith(verb, "e")) return std::string(verb) + "r";
+  return std::string(verb) + "er";
+}
+
+// 发布者 "publisher", 优化器 "optimizer", 可用性 "availability", 可编辑的 "editable",
+// 序列化 "serialize": the suffix joins the word before it when identifiers have the form; an
+// agent suffix joins a single word by the rule when they have none.
+void derivations(const WordModel& model, Slots& slots) {
+  for (std::size_t i = 1; i < slots.size(); ++i) {
+    const Slot& suffix = slots[i];
+    const bool agent = is(suffix, {"者", "器"});
+    const std::optional<Form> form = agent                ? Form::kAgent
+                                     : is(suffix, {"性"}) ? Form::kQuality
+                                     : is(suffix, {"化"}) ? std::optional(Form::kVerbOf)
+                                                          : std::nullopt;
+    Slot& word = slots[i - 1];
+    if (form && derive(model, word, *form)) {
+      slots[i] = fixed(suffix.chinese, "");
+    } else if (agent && preferred(word).size() > 2 &&
+               preferred(word).find(' ') == std::string::npos) {
+      word = fixed(word.chinese, agentByRule(preferred(word)));
+      slots[i] = fixed(suffix.chinese, "");
+    }
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i + 1 < slots.size() && is(slots[i], {"可", "可被"}) &&
+        derive(model, slots[i + 1], Form::kAble)) {
+      slots[i] = fixed(slots[i].chinese, "");
+    } else if (slots[i].chinese.size() > std::string_view("可").size() &&
+               slots[i].chinese.starts_with("可") && !preferred(slots[i]).ends_with("able") &&
+               !preferred(slots[i]).ends_with("ible")) {
+      derive(model, slots[i], Form::kAble);
+    }
+  }
+}
+
+// The first slot after `from` with a sense that begins with a verb (not "is" or "can"); that
+// sense, as a verb, becomes the slot's only one.
+std::size_t verbAfter(const WordModel& model, Slots& slots, std::size_t from) {
+  for (std::size_t v = from; v < slots.size(); ++v) {
+    for (const Choice& choice : slots[v].choices) {
+      const std::string& verb = choice.verb.empty() ? choice.english : choice.verb;
+      const std::string_view first = firstWord(verb);
+      if (!first.empty() && !isAuxiliary(first) && model.leads(first)) {
+        slots[v] = fixed(slots[v].chinese, verb);
+        return v;
+      }
+    }
+  }
+  return slots.size();
+}
+
+Slots joined(std::initializer_list<std::pair<Slots::const_iterator, Slots::const_iterator>> parts) {
+  Slots result;
+  for (const auto& [begin, end] : parts) result.insert(result.end(), begin, end);
+  return result;
+}
+
+// Whether the verb at `v` holds its 为 (转换为) or the word after it is one: "X 转换为 Y".
+bool verbTakesTo(const Slots& slots, std::size_t v, bool& within) {
+  within = slots[v].chinese.ends_with("为") || slots[v].chinese.ends_with("成");
+  return within ||
+         (v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"}));
+}
+
+// 根据/通过/按 X 获取 Y: "get Y by X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y";
+// 将 X 保存: "save X".
+void prepositions(const WordModel& model, Slots& slots) {
+  const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
+  for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
+    const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
+    const bool object = is(slots[p], {"将", "把"});
+    if (!by && !object) continue;
+    const std::size_t v = verbAfter(model, slots, p + 2);
+    if (v == slots.size()) {
+      slots[p] = fixed(slots[p].chinese, by ? "by" : "");
+      continue;
+    }
+    if (by) {
+      const Slots byWord{fixed(slots[p].chinese, "by")};
+      slots = joined({{at(0), at(p)},
+                      {at(v), slots.cend()},
+                      {byWord.begin(), byWord.end()},
+                      {at(p + 1), at(v)}});
+      return;
+    }
+    bool within = false;
+    const bool to = verbTakesTo(slots, v, within);
+    const bool after = to && !within;
+    const Slots toWord{fixed(slots[p].chinese, to ? "to" : "")};
+    slots = joined({{at(0), at(p)},
+                    {at(v), at(v + 1)},
+                    {at(p + 1), at(v)},
+                    {toWord.begin(), toWord.end()},
+                    {at(after ? v + 2 : v + 1), slots.cend()}});
+    return;
+  }
+  for (std::size_t v = 1; v + 1 < slots.size(); ++v) {
+    bool within = false;
+    if (!verbTakesTo(slots, v, within)) continue;
+    Slots verb{slots[v]};
+    if (verbAfter(model, verb, 0) != 0) continue;
+    const Slots toWord{fixed(slots[v].chinese, "to")};
+    slots = joined({{verb.begin(), verb.end()},
+                    {at(0), at(v)},
+                    {toWord.begin(), toWord.end()},
+                    {at(within ? v + 1 : v + 2), slots.cend()}});
+    return;
+  }
+}
+
+// 在 X 中 "in X", 在 X 时 "on X", before what is done there ("在列表中查找用户": "find user in
+// list"); a 时, 后 or 前 after the words of an event likewise: "登录时检查" "check on login",
+// "下载完成后" "after download complete".
+void placeAndTime(Slots& slots) {
+  const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
+  for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
+    if (!is(slots[p], {"在", "当"})) continue;
+    for (std::size_t c = p + 2; c < slots.size(); ++c) {
+      const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面"});
+      const bool on = is(slots[c], {"时", "时候", "的时候"});
+      if (!in && !on) continue;
+      const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
+      slots = joined({{at(0), at(p)},
+                      {at(c + 1), slots.cend()},
+                      {word.begin(), word.end()},
+                      {at(p + 1), at(c)}});
+      return;
+    }
+  }
+  for (std::size_t t = 1; t < slots.size(); ++t) {
+    const char* word = is(slots[t], {"时", "时候", "的时候"}) ? "on"
+                       : is(slots[t], {"后", "之后", "以后"}) ? "after"
+                       : is(slots[t], {"前", "之前", "以前"}) ? "before"
+                                                              : nullptr;
+    if (word == nullptr) continue;
+    const Slots event{fixed(slots[t].chinese, word)};
+    slots = joined({{at(t + 1), slots.cend()}, {event.begin(), event.end()}, {at(0), at(t)}});
+    return;
+  }
+}
+
+// --- Choice -----------------------------------------------------------------------------------
+
+struct Step {
+  double score = -std::numeric_limits<double>::infinity();
+  std::string_view last;
+  std::size_t back = 0;
+};
+
+// The choice of each slot that makes the likeliest identifier, less the senses' costs.
+std::vector<std::size_t> choose(const WordModel& model, const Slots& slots) {
+  std::vector<std::size_t> chosen(slots.size(), 0);
+  const bool choosing =
+      !model.empty() &&
+      std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.choices.size() > 1; });
+  if (!choosing) return chosen;
+  std::vector<std::vector<Step>> steps(slots.size());
+  std::vector<Step> start{{0.0, index::kStartWord, 0}};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::vector<Step>& before = i == 0 ? start : steps[i - 1];
+    for (const Choice& choice : slots[i].choices) {
+      Step best;
+      for (std::size_t b = 0; b < before.size(); ++b) {
+        std::string_view last = before[b].last;
+        const double score =
+            before[b].score - choice.cost + model.phrase(before[b].last, choice.english, last);
+        if (score > best.score) best = {score, last, b};
+      }
+      steps[i].push_back(best);
+    }
+  }
+  std::size_t c = 0;
+  for (std::size_t k = 1; k < steps.back().size(); ++k) {
+    if (steps.back()[k].score > steps.back()[c].score) c = k;
+  }
+  for (std::size_t i = slots.size(); i-- > 0;) {
+    chosen[i] = c;
+    c = steps[i][c].back;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+NamedRun NameWords(const MappedIndex& index, const WordModel& model,
+                   const std::vector<NamingWord>& words) {
+  NamedRun named;
+  Slots slots = wordSlots(index, words, named.complete);
+  dropFillers(slots);
+  derivations(model, slots);
+  voiceAndAspect(model, slots);
+  prepositions(model, slots);
+  placeAndTime(slots);
+  const std::vector<std::size_t> chosen = choose(model, slots);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::string& english = slots[i].choices[chosen[i]].english;
+    if (english.empty()) continue;
+    if (!named.text.empty()) named.text += ' ';
+    named.text += english;
+  }
+  return named;
+}
+
+}  // namespace quillmere
