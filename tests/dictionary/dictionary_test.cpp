@@ -334,6 +334,11 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"进行排序", "sort"},
       {"被登录", "login"},
       {"按时间", "by time"},
+      // A verb right after 根据 or 将 is part of what follows it, not the verb of the whole.
+      {"根据登录时间排序", "sort by login time"},
+      {"将登录文件转换为数字", "convert login file to number"},
+      // A word that ends more identifiers than it begins is no verb, however many it begins.
+      {"根据当前用户查找文件", "find file by current user"},
       // A rule whose words are missing leaves the words as they were.
       {"按", "press"},
       {"方法", "method"},

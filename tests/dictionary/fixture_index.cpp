@@ -211,7 +211,7 @@ IndexSources LearnedFixtureSources() {
       "sort\t50\n^ sort\t40\nsort $\t3\n"
       "convert\t30\n^ convert\t28\n"
       "find\t60\n^ find\t55\n"
-      "user\t300\n^ user\t100\nuser $\t150\n"
+      "user\t300\n^ user\t110\nuser $\t150\n"
       "deleted\t20\ndeleted file\t5\ndelete\t80\n^ delete\t70\ndelete file\t10\n"
       "file\t200\nlogin\t50\n^ login\t20\nlogin $\t20\n";
   return sources;

@@ -122,18 +122,24 @@ TEST(CancelExchanges, EndsTheExchangesUnderWayAndThoseOfAnOpenScopeOnly) {
   std::promise<void> opened;
   std::promise<void> ordered;
   Exchange inScope;
+  std::string afterScope;
   std::thread scoped([&] {
-    const CancellableExchanges scope;
-    opened.set_value();
-    ordered.get_future().wait();
-    inScope.outcome = runRequest({.url = server.url("/scoped"), .failure = &inScope.failure});
+    {
+      const CancellableExchanges scope;
+      opened.set_value();
+      ordered.get_future().wait();
+      inScope.outcome = runRequest({.url = server.url("/scoped"), .failure = &inScope.failure});
+    }
+    // Once the scope has closed, the same thread's exchanges run as usual again.
+    afterScope = runRequest({.url = server.url("/after-scope")}).bodyText;
   });
   opened.get_future().wait();
   CancelExchanges();
   ordered.set_value();
   scoped.join();
   EXPECT_EQ(inScope.failure, "cancelled");
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(afterScope, "ok");
+  EXPECT_EQ(server.requests().size(), 3u);
   EXPECT_EQ(runRequest({.url = server.url("/after")}).bodyText, "ok");
 }
 
