@@ -15,10 +15,11 @@ set -euo pipefail
 declare -A group_packages=(
   [run]="cmake ninja-build make g++ pkg-config qt6-base-dev qt6-qpa-plugins
          libcurl4-openssl-dev libicu-dev libssl-dev nlohmann-json3-dev fonts-wqy-microhei
-         librsvg2-bin zlib1g-dev python3-jieba help2man"
+         librsvg2-bin zlib1g-dev python3-jieba help2man libxcb1-dev"
   [package]="dpkg-dev file"
-  [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils"
-  [bench]="libbenchmark-dev libxcb1-dev"
+  [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils
+          xvfb xclip dbus-daemon"
+  [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
 )
 # Each group needs the program's build; the tests make the package too.
