@@ -19,7 +19,7 @@ declare -A group_packages=(
   [package]="dpkg-dev file"
   [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils
           xvfb xclip dbus-daemon"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev xvfb xclip"
   [fuzz]="clang libclang-rt-14-dev"
 )
 # Each group needs the program's build; the tests make the package too.

@@ -119,7 +119,10 @@ TEST_F(QuillmereProcessTest, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(help.out, HelpText());
   for (const char* shown : {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
                             "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
-                            "--secret-key <KEY>", "--style <camel|pascal|snake|lower|upper>",
+                            "--secret-key <KEY>",
+                            "--style <camel|pascal|snake|lower|upper|constant|kebab|dot|path|"
+                            "title|sentence>",
+                            "quillmere pick", "--lines", "--source <selection|clipboard>",
                             "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
@@ -196,7 +199,7 @@ TEST_F(QuillmereProcessTest, AFailedTranslationExitsWithOneAndItsErrorOnStandard
 
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
-       {QStringList{"translate"}, QStringList{"translate", "--style", "kebab", "x"},
+       {QStringList{"translate"}, QStringList{"translate", "--style", "screaming", "x"},
         QStringList{"translate", "--engine", "online", "x"}, QStringList{"--bogus"},
         QStringList{"extra"}, QStringList{"--style", "camel"},
         QStringList{"--endpoint", "ftp://example.com/"}}) {

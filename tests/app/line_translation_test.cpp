@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/command_line.h"
 #include "program_run.h"
 #include "support/fake_translation_service.h"
 #include "translate/settings.h"
@@ -28,7 +29,7 @@ TEST_F(LineTranslationTest, OfflineKeepsTheOrderAndTheEmptyLines) {
       translateLines({"--engine", "offline", "--style", "kebab"},
                      "获取用户名\n\n用户\r\n   \nget user name\n获取用户名");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, "get-user-name\n\nuser\n\n获取-用户名\nget-user-name\n");
+  EXPECT_EQ(outcome.out, "get-user-name\n\nuser\n\n获取用户名\nget-user-name\n");
   EXPECT_EQ(outcome.err, "");
 }
 
@@ -98,6 +99,22 @@ TEST_F(LineTranslationTest, AServiceThatKeepsRefusingFailsItsLines) {
   EXPECT_NE(outcome.err.find("line 2: 54003"), std::string::npos) << outcome.err;
   // The first request and five more, each after twice the wait of the one before.
   EXPECT_EQ(service.requests().size(), 6u);
+}
+
+TEST(LineTranslationOptions, AreReadWithPicksOptions) {
+  const CommandLine lines = ParseCommandLine(
+      {"quillmere", "translate", "--lines", "--rate", "10", "--style", "title"});
+  EXPECT_EQ(lines.action, CommandLine::Action::kTranslate);
+  EXPECT_TRUE(lines.lines);
+  EXPECT_EQ(lines.rate, 10);
+  EXPECT_EQ(lines.style, NamingStyle::kTitle);
+
+  const CommandLine pick =
+      ParseCommandLine({"quillmere", "pick", "--style", "kebab", "--source", "clipboard"});
+  EXPECT_EQ(pick.action, CommandLine::Action::kPick);
+  EXPECT_EQ(pick.style, NamingStyle::kKebab);
+  EXPECT_EQ(pick.source, CommandLine::Source::kClipboard);
+  EXPECT_EQ(ParseCommandLine({"quillmere", "pick"}).source, CommandLine::Source::kSelection);
 }
 
 TEST(LineTranslationOptions, GoWithTheirCommand) {
