@@ -20,7 +20,7 @@ constexpr char kProgram[] = "quillmere";
 constexpr char kTranslateCommand[] = "translate";
 constexpr char kPickCommand[] = "pick";
 
-// "camel|pascal|...", or with `separator` ", " a list for a message.
+// The styles' names joined by `separator`.
 QString styleNames(const char* separator) {
   QStringList names;
   for (const NamingStyleInfo& info : NamingStyles()) {
@@ -54,7 +54,7 @@ struct Options {
       "(GETUSERNAME) as the window's naming buttons make it, constant (GET_USER_NAME), kebab "
       "(get-user-name), dot (get.user.name), path (get/user/name), title (Get User Name) or "
       "sentence (Get user name).",
-      styleNames("|")};
+      "STYLE"};
   QCommandLineOption lines{
       "lines",
       "translate reads standard input and translates each line on its own, writing one line "

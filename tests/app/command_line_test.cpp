@@ -120,8 +120,7 @@ TEST_F(QuillmereProcessTest, HelpAndVersionNeedNoDisplay) {
   for (const char* shown : {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
                             "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
                             "--secret-key <KEY>",
-                            "--style <camel|pascal|snake|lower|upper|constant|kebab|dot|path|"
-                            "title|sentence>",
+                            "--style <STYLE>", "camel (getUserName)", "(get-user-name)",
                             "quillmere pick", "--lines", "--source <selection|clipboard>",
                             "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;

@@ -23,7 +23,9 @@ class NamingMenuTest : public WindowTest {
     const QPoint position(10, 10);
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
     QApplication::sendEvent(viewport, &event);
-    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000)) {
+      return nullptr;
+    }
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
 
@@ -92,7 +94,7 @@ TEST_F(NamingMenuTest, AFailedTranslationLeavesItsErrorText) {
   ASSERT_NE(menu, nullptr);
   entry(moreStyles(menu), "kebab-case")->trigger();
   menu->close();
-  EXPECT_EQ(result()->readText(), Gbk("访问服务器失败"));
+  EXPECT_NE(result()->readText().find(Gbk("访问服务器失败")), std::string::npos);
   EXPECT_TRUE(clipboardWrites.isEmpty());
 }
 

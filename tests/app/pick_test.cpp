@@ -36,7 +36,7 @@ class Started {
   QProcess& process() { return process_; }
   // The first line it writes, waiting up to ten seconds.
   QString firstLine() {
-    QTest::qWaitFor([this] { return process_.canReadLine(); }, 10000);
+    if (!QTest::qWaitFor([this] { return process_.canReadLine(); }, 10000)) return {};
     return QString::fromUtf8(process_.readLine()).trimmed();
   }
 
@@ -93,7 +93,8 @@ class PickTest : public ::testing::Test {
     owners_.back()->process().write(text);
     owners_.back()->process().closeWriteChannel();
     // xclip owns the selection once it can give it back.
-    QTest::qWaitFor([&] { return paste(selection) == text; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste(selection) == text; }, 5000))
+        << "xclip does not own the " << selection.toStdString() << " selection";
   }
 
   // What a third program pastes from `selection`.
@@ -133,7 +134,7 @@ TEST_F(PickTest, TranslatesTheClipboardWhenAskedAndEveryStyle) {
   select("clipboard", "get user name");
   const ProgramOutcome translation = pick({"--source", "clipboard"});
   EXPECT_EQ(translation.status, 0) << translation.err;
-  EXPECT_EQ(paste(), translation.out.substr(0, translation.out.size() - 1));
+  EXPECT_EQ(paste().toStdString(), translation.out.substr(0, translation.out.size() - 1));
 
   select("primary", "获取用户名");
   EXPECT_EQ(pick({"--style", "constant"}).out, "GET_USER_NAME\n");
