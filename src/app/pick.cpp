@@ -78,9 +78,11 @@ bool copyUnderWayland(const std::string& text, std::string& error) {
   return true;
 }
 
-std::optional<std::string> readSource(CommandLine::Source source, std::string& error) {
+std::optional<std::string> readSource(CommandLine::Source source, X11Selections& x11,
+                                      std::string& error) {
   if (underWayland()) return readWaylandSource(source, error);
-  return ReadX11Selection(
+  if (!x11.open(error)) return std::nullopt;
+  return x11.read(
       source == CommandLine::Source::kSelection ? X11Selection::kPrimary : X11Selection::kClipboard,
       error);
 }
@@ -99,7 +101,8 @@ int Pick(const CommandLine& commandLine) {
   ReportSettingsProblems(resolved);
 
   std::string error;
-  const std::optional<std::string> selected = readSource(commandLine.source, error);
+  X11Selections x11;
+  const std::optional<std::string> selected = readSource(commandLine.source, x11, error);
   if (!selected) return fail(QStringLiteral("无法读取选中的文本"), error);
   const QString source = QString::fromStdString(*selected);
   if (source.trimmed().isEmpty()) {
@@ -128,7 +131,6 @@ int Pick(const CommandLine& commandLine) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-  std::fflush(stderr);
 
   const auto notify = [&] { ShowNotification(result, shortened(source)); };
   if (underWayland()) {
@@ -136,7 +138,7 @@ int Pick(const CommandLine& commandLine) {
     notify();
     return 0;
   }
-  if (!ServeX11Clipboard(utf8, notify, error)) {
+  if (!x11.hand(utf8, notify, error)) {
     return fail(QStringLiteral("无法复制到剪贴板"), error);
   }
   return 0;

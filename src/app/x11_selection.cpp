@@ -3,12 +3,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,8 +48,10 @@ constexpr const char* kAtomNames[kAtomCount] = {
     "CLIPBOARD", "UTF8_STRING",  "TARGETS", "INCR", "TEXT", "text/plain;charset=utf-8",
     "TIMESTAMP", "QUILLMERE_SELECTION"};
 
+}  // namespace
+
 // A connection to the display with a window of its own that hears its property changes.
-class Display {
+class X11Selections::Display {
  public:
   bool open(std::string& error) {
     int screenNumber = 0;
@@ -92,6 +93,8 @@ class Display {
   xcb_connection_t* get() const { return connection_.get(); }
   xcb_window_t window() const { return window_; }
   xcb_atom_t atom(Atom atom) const { return atoms_[atom]; }
+  // Lets the connection go without closing it: another process goes on with it.
+  void leave() { (void)connection_.release(); }
 
   // The next event, waiting until `deadline` at most; nullptr at the deadline or when the
   // connection broke.
@@ -113,6 +116,10 @@ class Display {
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t atoms_[kAtomCount] = {};
 };
+
+namespace {
+
+using Display = X11Selections::Display;
 
 std::uint8_t eventType(const xcb_generic_event_t* event) { return event->response_type & 0x7F; }
 
@@ -339,36 +346,17 @@ class ClipboardServer {
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
 
-void writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-// The background process: it owns the clipboard, tells the caller so through `report` ("1"),
-// or why not ("0" and the error), and serves until another program takes the clipboard.
-[[noreturn]] void runServer(int report, std::string text,
+// The background process: it lets go of whatever it shares with the caller (its output, pipes
+// to it), so that nobody waits for it to close them, and serves until another program takes the
+// clipboard.
+[[noreturn]] void runServer(ClipboardServer& server, int connectionFd,
                             const std::function<void()>& whileServing) {
   setsid();
-  // Whatever the caller shares with it (its output, pipes to it) is let go, so that nobody
-  // waits for the background process to close them.
   const int null = ::open("/dev/null", O_RDWR);
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
   if (null > STDERR_FILENO) ::close(null);
-  if (report > 3) close_range(3, static_cast<unsigned>(report) - 1, 0);
-  close_range(static_cast<unsigned>(report) + 1, ~0U, 0);
-
-  Display display;
-  std::string error;
-  ClipboardServer server(display, std::move(text));
-  if (!display.open(error) || !server.own(error)) {
-    writeAll(report, "0" + error);
-    _exit(1);
-  }
-  writeAll(report, "1");
-  ::close(report);
+  if (connectionFd > 3) close_range(3, static_cast<unsigned>(connectionFd) - 1, 0);
+  close_range(static_cast<unsigned>(connectionFd) + 1, ~0U, 0);
   if (whileServing) whileServing();
   server.serve();
   _exit(0);
@@ -376,50 +364,36 @@ void writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
-std::optional<std::string> ReadX11Selection(X11Selection selection, std::string& error) {
-  Display display;
-  if (!display.open(error)) return std::nullopt;
-  const xcb_atom_t atom =
-      selection == X11Selection::kPrimary ? xcb_atom_t{XCB_ATOM_PRIMARY} : display.atom(kClipboard);
-  return SelectionReader(display, atom).read(error);
+X11Selections::X11Selections() = default;
+X11Selections::~X11Selections() = default;
+
+bool X11Selections::open(std::string& error) {
+  display_ = std::make_unique<Display>();
+  return display_->open(error);
 }
 
-bool ServeX11Clipboard(std::string text, const std::function<void()>& whileServing,
-                       std::string& error) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error = "cannot start the process that keeps the clipboard";
-    return false;
-  }
+std::optional<std::string> X11Selections::read(X11Selection selection, std::string& error) {
+  const xcb_atom_t atom = selection == X11Selection::kPrimary ? xcb_atom_t{XCB_ATOM_PRIMARY}
+                                                              : display_->atom(kClipboard);
+  return SelectionReader(*display_, atom).read(error);
+}
+
+bool X11Selections::hand(std::string text, const std::function<void()>& whileServing,
+                         std::string& error) {
+  ClipboardServer server(*display_, std::move(text));
+  if (!server.own(error)) return false;
+  std::fflush(stdout);
+  std::fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
     error = "cannot start the process that keeps the clipboard";
     return false;
   }
-  if (pid == 0) {
-    ::close(fds[0]);
-    runServer(fds[1], std::move(text), whileServing);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[256];
-  ssize_t got;
-  while ((got = ::read(fds[0], buffer, sizeof buffer)) != 0) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    answer.append(buffer, static_cast<std::size_t>(got));
-    if (answer == "1") break;
-  }
-  ::close(fds[0]);
-  if (answer == "1") return true;
-  // The process ended without owning the clipboard; it leaves no zombie behind.
-  waitpid(pid, nullptr, 0);
-  error = answer.size() > 1 ? answer.substr(1) : "the process that keeps the clipboard ended";
-  return false;
+  if (pid == 0) runServer(server, xcb_get_file_descriptor(display_->get()), whileServing);
+  // The background process owns the clipboard through this connection from now on: closing it
+  // here would end it there too.
+  display_->leave();
+  return true;
 }
 
 }  // namespace quillmere

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,19 +10,35 @@ namespace quillmere {
 
 enum class X11Selection { kPrimary, kClipboard };
 
-// The text of `selection` (UTF-8) as its owner gives it, on the X display of $DISPLAY; the empty
-// text when nothing is selected or the owner has no text. Nothing, with `error` set, when the
-// display cannot be opened, the owner does not answer within two seconds or the text is larger
-// than 1 MiB.
-std::optional<std::string> ReadX11Selection(X11Selection selection, std::string& error);
+// The selections of the X display of $DISPLAY, through one connection.
+class X11Selections {
+ public:
+  X11Selections();
+  ~X11Selections();
+  X11Selections(const X11Selections&) = delete;
+  X11Selections& operator=(const X11Selections&) = delete;
 
-// Puts `text` (UTF-8) on the clipboard of $DISPLAY. On X11 the clipboard's content lives in its
-// owner: a background process of its own owns the clipboard and hands the text to every program
-// that asks, until another program takes the clipboard. Returns once that process owns it (true)
-// or could not take it (false, with `error` set). Run in the background process once it owns
-// the clipboard, `whileServing` is given the time to do what should not delay the caller.
-// Call it while the process has a single thread: the background process is forked from it.
-bool ServeX11Clipboard(std::string text, const std::function<void()>& whileServing,
-                       std::string& error);
+  // False, with `error` set, when the display cannot be opened.
+  bool open(std::string& error);
+
+  // The text of `selection` (UTF-8) as its owner gives it; the empty text when nothing is
+  // selected or the owner has no text. Nothing, with `error` set, when the owner does not answer
+  // within two seconds or the text is larger than 1 MiB.
+  std::optional<std::string> read(X11Selection selection, std::string& error);
+
+  // Puts `text` (UTF-8) on the clipboard. On X11 the clipboard's content lives in its owner:
+  // this process takes the clipboard, then leaves it with the connection to a background process
+  // forked from it, which hands the text to every program that asks until another program takes
+  // the clipboard. False, with `error` set, when the clipboard could not be taken. Run in the
+  // background process, `whileServing` is given the time to do what should not delay the
+  // caller. Call it while the process has a single thread; the connection is the background
+  // process's afterwards.
+  bool hand(std::string text, const std::function<void()>& whileServing, std::string& error);
+
+  class Display;
+
+ private:
+  std::unique_ptr<Display> display_;
+};
 
 }  // namespace quillmere
