@@ -93,6 +93,12 @@ class X11Selections::Display {
   xcb_connection_t* get() const { return connection_.get(); }
   xcb_window_t window() const { return window_; }
   xcb_atom_t atom(Atom atom) const { return atoms_[atom]; }
+  // The server's time of the last change of our property seen, or XCB_CURRENT_TIME: a time stamp
+  // to take a selection with. The events already received are looked through first.
+  xcb_timestamp_t lastPropertyTime() {
+    while (auto event = owned(xcb_poll_for_event(connection_.get()))) notePropertyTime(event.get());
+    return lastPropertyTime_;
+  }
   // Lets the connection go without closing it: another process goes on with it.
   void leave() { (void)connection_.release(); }
 
@@ -100,7 +106,10 @@ class X11Selections::Display {
   // connection broke.
   Reply<xcb_generic_event_t> nextEvent(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_.get())) return owned(event);
+      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_.get())) {
+        notePropertyTime(event);
+        return owned(event);
+      }
       if (xcb_connection_has_error(connection_.get()) != 0) break;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
@@ -112,8 +121,15 @@ class X11Selections::Display {
   }
 
  private:
+  void notePropertyTime(const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (notify->window == window_) lastPropertyTime_ = notify->time;
+  }
+
   Connection connection_;
   xcb_window_t window_ = XCB_NONE;
+  xcb_timestamp_t lastPropertyTime_ = XCB_CURRENT_TIME;
   xcb_atom_t atoms_[kAtomCount] = {};
 };
 
@@ -160,10 +176,9 @@ class SelectionReader {
         selection_(selection),
         deadline_(std::chrono::steady_clock::now() + kOwnerTimeout) {}
 
+  // A selection without an owner is converted to nothing at once, as one whose owner has no
+  // text is.
   std::optional<std::string> read(std::string& error) {
-    auto owner = owned(xcb_get_selection_owner_reply(
-        display_.get(), xcb_get_selection_owner(display_.get(), selection_), nullptr));
-    if (!owner || owner->owner == XCB_NONE) return std::string();
     for (const xcb_atom_t target : {display_.atom(kUtf8String), xcb_atom_t{XCB_ATOM_STRING}}) {
       std::optional<bool> converted = convert(target, error);
       if (!converted) return std::nullopt;
@@ -251,16 +266,19 @@ class ClipboardServer {
   ClipboardServer(Display& display, std::string text)
       : display_(display), text_(std::move(text)), latin1_(utf8ToLatin1(text_)) {}
 
-  // Takes the clipboard with a time stamp from the server, as owners must.
+  // Takes the clipboard with a time stamp from the server, as owners must: that of reading the
+  // selection when there was one (deleting our property after reading it stamped it), else that
+  // of a change made for it.
   bool own(std::string& error) {
-    xcb_change_property(display_.get(), XCB_PROP_MODE_APPEND, display_.window(),
-                        display_.atom(kOwnProperty), XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(display_.get());
-    const auto deadline = std::chrono::steady_clock::now() + kOwnerTimeout;
-    while (auto event = display_.nextEvent(deadline)) {
-      if (eventType(event.get()) != XCB_PROPERTY_NOTIFY) continue;
-      time_ = reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
-      break;
+    time_ = display_.lastPropertyTime();
+    if (time_ == XCB_CURRENT_TIME) {
+      xcb_change_property(display_.get(), XCB_PROP_MODE_APPEND, display_.window(),
+                          display_.atom(kOwnProperty), XCB_ATOM_STRING, 8, 0, nullptr);
+      xcb_flush(display_.get());
+      const auto deadline = std::chrono::steady_clock::now() + kOwnerTimeout;
+      while (display_.nextEvent(deadline) && display_.lastPropertyTime() == XCB_CURRENT_TIME) {
+      }
+      time_ = display_.lastPropertyTime();
     }
     xcb_set_selection_owner(display_.get(), display_.window(), display_.atom(kClipboard), time_);
     auto owner = owned(xcb_get_selection_owner_reply(
