@@ -3,6 +3,7 @@
 
 #include "app/line_translation.h"
 #include "app/pick.h"
+#include "app/report_text.h"
 #include "app/widget_text.h"
 #include "platform/code_page.h"
 #include "translate/engine.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace quillmere {
 namespace {
@@ -47,6 +49,10 @@ struct Options {
       "The secret key of your account with the service. Other users of this computer can see a "
       "program's arguments: prefer QUILLMERE_SECRET_KEY or the settings file.",
       "KEY"};
+  QCommandLineOption index{"index",
+                           "The offline dictionary's index file (by default the one installed "
+                           "with quillmere).",
+                           "FILE"};
   QCommandLineOption style{
       "style",
       "translate and pick give the identifier made of the translation: camel (getUserName), "
@@ -72,8 +78,19 @@ struct Options {
   QCommandLineParser parser;
 
   Options() {
-    parser.addOptions(
-        {help, version, engine, endpoint, appId, secretKey, style, lines, rate, source});
+    for (const QCommandLineOption* option : all()) parser.addOption(*option);
+  }
+
+  std::vector<const QCommandLineOption*> all() const {
+    return {&help,  &version, &engine, &endpoint, &appId, &secretKey,
+            &index, &style,   &lines,  &rate,     &source};
+  }
+
+  const QCommandLineOption* named(const QString& name) const {
+    for (const QCommandLineOption* option : all()) {
+      if (option->names().contains(name)) return option;
+    }
+    return nullptr;
   }
 
   const QCommandLineOption& of(Setting setting) const {
@@ -85,11 +102,51 @@ struct Options {
       case Setting::kAppId:
         return appId;
       case Setting::kSecretKey:
+        return secretKey;
+      case Setting::kIndex:
         break;
     }
-    return secretKey;
+    return index;
   }
 };
+
+// Whether the letters of a single-dash argument are all short options, as in -hv.
+bool knownShortOptions(const Options& options, const QString& letters) {
+  for (qsizetype i = 0; i < letters.size(); ++i) {
+    const QCommandLineOption* option = options.named(letters.mid(i, 1));
+    if (option == nullptr) return false;
+    if (!option->valueName().isEmpty()) return true;  // the rest is its value
+  }
+  return true;
+}
+
+// The arguments the parser did not know, named so that no value shows: an argument that begins
+// with "--" by its name up to "=", any other by its position. A mistyped option can carry the
+// secret key: -secret-key=KEY must not come back letter by letter.
+std::string unknownArguments(const Options& options, const QStringList& arguments) {
+  QStringList unknown;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--")) break;
+    if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) continue;
+    if (!argument.startsWith(QLatin1String("--"))) {
+      if (!knownShortOptions(options, argument.mid(1))) {
+        unknown << QStringLiteral("argument %1").arg(i);
+      }
+      continue;
+    }
+    const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+    const QCommandLineOption* option = options.named(name);
+    if (option == nullptr) {
+      unknown << QStringLiteral("--") + name;
+    } else if (!option->valueName().isEmpty() && !argument.contains(QLatin1Char('='))) {
+      ++i;  // its value, whatever it looks like
+    }
+  }
+  if (unknown.isEmpty()) return "unknown option";
+  return (unknown.size() == 1 ? "unknown option: " : "unknown options: ") +
+         unknown.join(QStringLiteral(", ")).toStdString();
+}
 
 CommandLine usageError(std::string error) {
   return {.action = CommandLine::Action::kUsageError, .error = std::move(error)};
@@ -168,14 +225,20 @@ int translate(const CommandLine& commandLine) {
   Text errorText;
   TranslationReport report;
   if (!translator.Translate(WidgetToText(commandLine.text), translation, errorText, report)) {
-    reportError(terminalText(errorText));
-    if (!report.cause.empty()) reportError(report.cause);
+    const std::string error = terminalText(errorText);
+    reportError(error);
+    // The offline engine's error text already holds its cause.
+    if (!report.cause.empty() && error.find(report.cause) == std::string::npos) {
+      reportError(report.cause);
+    }
     return 1;
   }
   if (translation.empty()) {
     reportError("no translation came back" + (report.cause.empty() ? "" : ": " + report.cause));
     return 1;
   }
+  // A user who asked for the service learns why the dictionary answered in its place.
+  if (report.answeredBy == AnsweredBy::kOffline) writeOut(stderr, ReportLogLine(report));
   const Text shown =
       commandLine.style ? IdentifierInStyle(translation, *commandLine.style) : translation;
   writeOut(stdout, terminalText(shown) + "\n");
@@ -193,7 +256,10 @@ QStringList ProgramArguments(int argc, char* argv[]) {
 CommandLine ParseCommandLine(const QStringList& arguments) {
   Options options;
   if (!options.parser.parse(arguments)) {
-    return usageError(options.parser.errorText().toStdString());
+    if (options.parser.unknownOptionNames().isEmpty()) {
+      return usageError(options.parser.errorText().toStdString());
+    }
+    return usageError(unknownArguments(options, arguments));
   }
   if (options.parser.isSet(options.help)) return {.action = CommandLine::Action::kHelp};
   if (options.parser.isSet(options.version)) return {.action = CommandLine::Action::kVersion};
@@ -258,9 +324,10 @@ std::string HelpText() {
          optionList.toStdString() +
          "\n"
          "Settings come from the options above, then the environment variables\n"
-         "QUILLMERE_ENGINE, QUILLMERE_ENDPOINT, QUILLMERE_APP_ID and QUILLMERE_SECRET_KEY,\n"
-         "then the settings file $XDG_CONFIG_HOME/quillmere/quillmere.conf (keys engine,\n"
-         "endpoint, app_id and secret_key), then the values quillmere was built with.\n"
+         "QUILLMERE_ENGINE, QUILLMERE_ENDPOINT, QUILLMERE_APP_ID, QUILLMERE_SECRET_KEY and\n"
+         "QUILLMERE_INDEX, then the settings file $XDG_CONFIG_HOME/quillmere/quillmere.conf\n"
+         "(keys engine, endpoint, app_id, secret_key and index), then the values quillmere\n"
+         "was built with.\n"
          "\n"
          "Exit status: 0 when done, 1 when the translation failed (with --lines: when a\n"
          "line failed; for pick also when there was nothing to translate), 2 for a usage\n"

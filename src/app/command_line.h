@@ -17,7 +17,7 @@ struct CommandLine {
   enum class Action { kWindow, kTranslate, kPick, kHelp, kVersion, kUsageError };
   enum class Source { kSelection, kClipboard };
   Action action = Action::kWindow;
-  SettingsValues options{};  // --engine, --endpoint, --app-id, --secret-key, checked
+  SettingsValues options{};  // --engine, --endpoint, --app-id, --secret-key, --index, checked
   std::optional<NamingStyle> style{};
   QString text{};       // for kTranslate: the words of TEXT joined by spaces
   bool lines = false;   // for kTranslate: --lines, the phrases come from standard input

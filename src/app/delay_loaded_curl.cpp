@@ -3,13 +3,15 @@
 // opened on the first call of any of them (see delay_loaded_library.h). The program links these
 // in place of libcurl: libcurl and the twenty-odd libraries it needs are then loaded after the
 // window shows rather than before. Each function's type is the one libcurl's header declares.
-// When libcurl cannot be opened, each gives what libcurl gives when it cannot do the work.
+// When libcurl cannot be opened, each gives what libcurl gives when it cannot do the work, and
+// curl_easy_strerror() says why it could not be opened.
 
 #include "app/delay_loaded_library.h"
 
 #include <curl/curl.h>
 
 #include <cstdarg>
+#include <string>
 
 namespace quillmere {
 namespace {
@@ -43,6 +45,13 @@ struct Curl {
   decltype(&curl_url_cleanup) urlCleanup;
 };
 
+// Why libcurl cannot be used, once curl() found it so: what curl_easy_strerror() gives then, so
+// that a failed exchange names the library and the dynamic linker's reason.
+std::string& unavailableReason() {
+  static std::string reason;
+  return reason;
+}
+
 // All of libcurl's functions, or none when the library or any one of them is missing.
 const Curl* curl() {
   static const Curl* const functions = []() -> const Curl* {
@@ -73,7 +82,13 @@ const Curl* curl() {
         library.find("curl_url", found.url) && library.find("curl_url_set", found.urlSet) &&
         library.find("curl_url_get", found.urlGet) &&
         library.find("curl_url_cleanup", found.urlCleanup);
-    return complete ? &found : nullptr;
+    if (complete) return &found;
+    unavailableReason() = "libcurl cannot be used (" +
+                          (library.loaded() ? std::string(QUILLMERE_CURL_SONAME) +
+                                                  " lacks a function that quillmere calls"
+                                            : library.problem()) +
+                          ")";
+    return nullptr;
   }();
   return functions;
 }
@@ -98,7 +113,9 @@ using FunctionPointer = void (*)();
 using quillmere::call;
 using quillmere::callIfLoaded;
 using quillmere::Curl;
+using quillmere::curl;
 using quillmere::FunctionPointer;
+using quillmere::unavailableReason;
 
 extern "C" {
 
@@ -144,7 +161,8 @@ void curl_easy_reset(CURL* easy) { callIfLoaded<&Curl::easyReset>(easy); }
 void curl_easy_cleanup(CURL* easy) { callIfLoaded<&Curl::easyCleanup>(easy); }
 
 const char* curl_easy_strerror(CURLcode code) {
-  return call<&Curl::easyStrerror>("libcurl could not be loaded", code);
+  const Curl* functions = curl();
+  return functions != nullptr ? functions->easyStrerror(code) : unavailableReason().c_str();
 }
 
 void curl_free(void* memory) { callIfLoaded<&Curl::free>(memory); }

@@ -1,27 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "app/settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace quillmere {
 namespace {
 
-// A settings file holds four short lines; anything much larger is not one.
-constexpr qint64 kMaxFileSize = 64 * 1024;
 constexpr std::size_t kMaxValueSize = 2048;
+constexpr std::size_t kMaxPathSize = 4096;
 
 struct SettingNames {
   std::string_view fileKey;
@@ -30,15 +22,12 @@ struct SettingNames {
 };
 
 constexpr SettingNames kNames[] = {
-    {"engine", "QUILLMERE_ENGINE", "engine"},
-    {"endpoint", "QUILLMERE_ENDPOINT", "endpoint"},
-    {"app_id", "QUILLMERE_APP_ID", "app-id"},
-    {"secret_key", "QUILLMERE_SECRET_KEY", "secret-key"},
+    {"engine", "QUILLMERE_ENGINE", "engine"}, {"endpoint", "QUILLMERE_ENDPOINT", "endpoint"},
+    {"app_id", "QUILLMERE_APP_ID", "app-id"}, {"secret_key", "QUILLMERE_SECRET_KEY", "secret-key"},
+    {"index", "QUILLMERE_INDEX", "index"},
 };
 
 const SettingNames& namesOf(Setting setting) { return kNames[static_cast<int>(setting)]; }
-
-QString fileKey(Setting setting) { return QString::fromLatin1(SettingFileKey(setting)); }
 
 bool isPrintableAscii(std::string_view value) {
   for (const char c : value) {
@@ -47,59 +36,43 @@ bool isPrintableAscii(std::string_view value) {
   return true;
 }
 
+bool hasControlCharacter(std::string_view value) {
+  return std::any_of(value.begin(), value.end(), [](const char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+}
+
+bool isUtf8(std::string_view value) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString decoded =
+      decoder.decode(QByteArrayView(value.data(), static_cast<qsizetype>(value.size())));
+  return !decoder.hasError();
+}
+
+std::string pathProblem(std::string_view value) {
+  if (value.size() > kMaxPathSize || hasControlCharacter(value) || !isUtf8(value)) {
+    return "is not a path of at most " + std::to_string(kMaxPathSize) +
+           " bytes of UTF-8 without control characters";
+  }
+  return {};
+}
+
+// Absolute, without "." and "..", and through every symbolic link that is there: the path that
+// messages name.
+std::string canonicalPath(const std::string& value) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+  if (error) return value;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal().string() : canonical.string();
+}
+
 std::string endpointProblem(std::string_view value) {
   const QUrl url(QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size())),
                  QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
     return "is not an http:// or https:// URL";
-  }
-  return {};
-}
-
-// QSettings passes over what it cannot read without a word; a settings file that a user wrote
-// by hand deserves to hear about the line it skipped. Every line must be blank, a comment, a
-// section or a key with a value.
-std::string syntaxProblem(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(bytes);
-  if (decoder.hasError() || text.contains(QChar(0))) return "is not UTF-8 text";
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    const bool fine = line.isEmpty() || line.startsWith(';') || line.startsWith('#') ||
-                      (line.startsWith('[') && line.endsWith(']')) || line.indexOf('=') > 0;
-    if (!fine) return "line " + std::to_string(i + 1) + " is neither a section nor key=value";
-  }
-  return {};
-}
-
-// Reads at most one byte more than a settings file may hold, so a huge file costs nothing.
-bool readBounded(const QString& path, QByteArray& bytes, std::string& problem) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    problem = "cannot be read (" + file.errorString().toStdString() + ")";
-    return false;
-  }
-  bytes = file.read(kMaxFileSize + 1);
-  if (bytes.size() > kMaxFileSize) {
-    problem = "is larger than " + std::to_string(kMaxFileSize / 1024) + " KiB";
-    return false;
-  }
-  return true;
-}
-
-std::string readValues(const QString& path, SettingsValues& values) {
-  QSettings file(path, QSettings::IniFormat);
-  if (file.status() != QSettings::NoError) return "is not an INI file";
-  for (const Setting setting : kAllSettings) {
-    if (!file.contains(fileKey(setting))) continue;
-    const QVariant value = file.value(fileKey(setting));
-    if (value.typeId() != QMetaType::QString) {
-      return std::string(SettingFileKey(setting)) +
-             " is not one text (put a value with a comma in double quotes)";
-    }
-    values.at(setting) = value.toString().toStdString();
   }
   return {};
 }
@@ -132,30 +105,10 @@ void assign(TranslationSettings& settings, Setting setting, const std::string& v
     case Setting::kSecretKey:
       settings.secretKey = value;
       break;
+    case Setting::kIndex:
+      settings.indexPath = canonicalPath(value);
+      break;
   }
-}
-
-// The file's folder is made private to the user when this creates it; one that exists keeps
-// its mode, as other programs' settings may live in it.
-bool prepareFile(const QString& path, std::string& problem) {
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath())) {
-    problem = "cannot be written: its folder cannot be created";
-    return false;
-  }
-  const QByteArray nativePath = QFile::encodeName(path);
-  // O_NOFOLLOW: the secret key goes into this file only, never through a link to another.
-  const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    problem = "cannot be written (" + std::string(std::strerror(errno)) + ")";
-    return false;
-  }
-  // Emptied first: QSettings keeps a file's earlier reading, even a malformed one, and would
-  // merge it back into what it writes.
-  const bool prepared = ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0;
-  if (!prepared) problem = "cannot be written (" + std::string(std::strerror(errno)) + ")";
-  ::close(fd);
-  return prepared;
 }
 
 }  // namespace
@@ -166,6 +119,7 @@ std::string_view SettingOption(Setting setting) { return namesOf(setting).option
 
 std::string SettingProblem(Setting setting, std::string_view value) {
   if (value.empty()) return "is empty";
+  if (setting == Setting::kIndex) return pathProblem(value);
   if (value.size() > kMaxValueSize || !isPrintableAscii(value)) {
     return "is not printable ASCII of at most " + std::to_string(kMaxValueSize) + " characters";
   }
@@ -177,6 +131,7 @@ std::string SettingProblem(Setting setting, std::string_view value) {
       return endpointProblem(value);
     case Setting::kAppId:
     case Setting::kSecretKey:
+    case Setting::kIndex:
       break;
   }
   return {};
@@ -191,9 +146,11 @@ std::optional<std::string>& SettingsValues::at(Setting setting) {
     case Setting::kAppId:
       return appId;
     case Setting::kSecretKey:
+      return secretKey;
+    case Setting::kIndex:
       break;
   }
-  return secretKey;
+  return index;
 }
 
 const std::optional<std::string>& SettingsValues::at(Setting setting) const {
@@ -204,45 +161,6 @@ QString SettingsFilePath() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (folder.isEmpty()) return {};
   return folder + QStringLiteral("/quillmere/quillmere.conf");
-}
-
-SettingsFileContents ReadSettingsFile(const QString& path) {
-  SettingsFileContents contents;
-  if (path.isEmpty() || !QFileInfo::exists(path)) return contents;
-  QByteArray bytes;
-  if (readBounded(path, bytes, contents.problem)) {
-    contents.problem = syntaxProblem(bytes);
-    if (contents.problem.empty()) contents.problem = readValues(path, contents.values);
-  }
-  if (!contents.problem.empty()) {
-    contents.problem = path.toStdString() + " " + contents.problem;
-    contents.values = {};
-  }
-  return contents;
-}
-
-bool WriteSettingsFile(const QString& path, const SettingsValues& values, std::string& problem) {
-  if (path.isEmpty()) {
-    problem = "there is no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
-    return false;
-  }
-  if (!prepareFile(path, problem)) {
-    problem = path.toStdString() + " " + problem;
-    return false;
-  }
-  QSettings file(path, QSettings::IniFormat);
-  file.clear();
-  for (const Setting setting : kAllSettings) {
-    if (const auto& value = values.at(setting)) {
-      file.setValue(fileKey(setting), QString::fromStdString(*value));
-    }
-  }
-  file.sync();
-  if (file.status() != QSettings::NoError) {
-    problem = path.toStdString() + " cannot be written";
-    return false;
-  }
-  return true;
 }
 
 SettingsValues SettingsFromEnvironment() {
@@ -261,10 +179,7 @@ SettingSource ResolvedSettings::sourceOf(Setting setting) const {
 ResolvedSettings ResolveSettings(const SettingsValues& options, const SettingsValues& environment,
                                  const SettingsFileContents& file,
                                  const TranslationSettings& compiledIn) {
-  ResolvedSettings resolved{.settings = compiledIn};
-  if (!file.problem.empty()) {
-    resolved.problems.push_back(file.problem + "; none of its values is used");
-  }
+  ResolvedSettings resolved{.settings = compiledIn, .problems = file.problems};
   const std::pair<SettingSource, const SettingsValues*> layers[] = {
       {SettingSource::kOption, &options},
       {SettingSource::kEnvironment, &environment},
@@ -303,9 +218,11 @@ std::string SettingText(const TranslationSettings& settings, Setting setting) {
     case Setting::kAppId:
       return settings.appId;
     case Setting::kSecretKey:
+      return settings.secretKey;
+    case Setting::kIndex:
       break;
   }
-  return settings.secretKey;
+  return settings.indexPath;
 }
 
 }  // namespace quillmere

@@ -28,9 +28,11 @@ QString captionOf(Setting setting) {
     case Setting::kAppId:
       return QStringLiteral("APP ID");
     case Setting::kSecretKey:
+      return QStringLiteral("密钥");
+    case Setting::kIndex:
       break;
   }
-  return QStringLiteral("密钥");
+  return QStringLiteral("词典索引");
 }
 
 QString engineCaption(AnsweredBy answeredBy) {
@@ -85,6 +87,7 @@ SettingsDialog::SettingsDialog(SettingsSources sources, Translator& translator,
       endpointEdit(new QLineEdit),
       appIdEdit(new QLineEdit),
       secretKeyEdit(new QLineEdit),
+      indexEdit(new QLineEdit),
       overrideNote(newMessageLabel()),
       testButton(new QPushButton(QStringLiteral("测试"))),
       message(newMessageLabel()),
@@ -99,6 +102,7 @@ SettingsDialog::SettingsDialog(SettingsSources sources, Translator& translator,
   }
   endpointEdit->setPlaceholderText(QStringLiteral("http:// 或 https:// 开头的地址"));
   secretKeyEdit->setEchoMode(QLineEdit::Password);
+  indexEdit->setPlaceholderText(QStringLiteral("空：随程序安装的词典"));
   testButton->setAutoDefault(false);
   buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -130,12 +134,15 @@ void SettingsDialog::showSettings() {
   file_ = ReadSettingsFile(sources_.filePath);
   const ResolvedSettings resolved =
       ResolveSettings(sources_.options, sources_.environment, file_, sources_.compiledIn);
-  fileProblem->setVisible(!file_.problem.empty());
-  fileProblem->setText(QStringLiteral("设置文件无法使用，其中的值均未生效：") +
-                       fromUtf8(file_.problem));
+  QStringList fileProblems;
+  for (const std::string& problem : file_.problems) fileProblems << fromUtf8(problem);
+  fileProblem->setVisible(!fileProblems.isEmpty());
+  fileProblem->setText(QStringLiteral("设置文件中以下内容未生效：\n") +
+                       fileProblems.join(QLatin1Char('\n')));
   engineBox->setCurrentIndex(
       engineBox->findData(fromUtf8(SettingText(resolved.settings, Setting::kEngine))));
-  for (const Setting setting : {Setting::kEndpoint, Setting::kAppId, Setting::kSecretKey}) {
+  for (const Setting setting :
+       {Setting::kEndpoint, Setting::kAppId, Setting::kSecretKey, Setting::kIndex}) {
     static_cast<QLineEdit*>(controlOf(setting))
         ->setText(fromUtf8(SettingText(resolved.settings, setting)));
   }
@@ -162,9 +169,11 @@ QWidget* SettingsDialog::controlOf(Setting setting) const {
     case Setting::kAppId:
       return appIdEdit;
     case Setting::kSecretKey:
+      return secretKeyEdit;
+    case Setting::kIndex:
       break;
   }
-  return secretKeyEdit;
+  return indexEdit;
 }
 
 std::string SettingsDialog::controlText(Setting setting) const {
@@ -227,29 +236,26 @@ void SettingsDialog::done(int result) {
 }
 
 void SettingsDialog::save() {
-  SettingsValues toSave = enteredValues();
-  if (const QString problems = enteredProblems(toSave); !problems.isEmpty()) {
+  const SettingsValues entered = enteredValues();
+  if (const QString problems = enteredProblems(entered); !problems.isEmpty()) {
     message->setText(QStringLiteral("无法保存：") + problems);
     return;
   }
+  std::vector<SettingChange> changes;
   for (const Setting setting : kAllSettings) {
-    auto& value = toSave.at(setting);
-    if (!controlOf(setting)->isEnabled()) {
-      // Set for this process by an option or a variable: the file keeps what it had.
-      value = file_.values.at(setting);
-    } else if (value == SettingText(sources_.compiledIn, setting)) {
-      // The built-in value is not written down, so that a new build's default applies.
-      value.reset();
-    }
+    // Set for this process by an option or a variable: the file keeps what it had.
+    if (!controlOf(setting)->isEnabled()) continue;
+    std::optional<std::string> value = entered.at(setting);
+    // The built-in value is not written down, so that a new build's default applies.
+    if (value == SettingText(sources_.compiledIn, setting)) value.reset();
+    changes.push_back({setting, std::move(value)});
   }
   std::string problem;
-  if (!WriteSettingsFile(sources_.filePath, toSave, problem)) {
+  if (!WriteSettingsFile(sources_.filePath, changes, problem)) {
     message->setText(QStringLiteral("无法保存：") + fromUtf8(problem));
     return;
   }
-  translator_.setSettings(ResolveSettings(sources_.options, sources_.environment,
-                                          SettingsFileContents{toSave, {}}, sources_.compiledIn)
-                              .settings);
+  translator_.setSettings(ResolveSettings(sources_).settings);
   accept();
 }
 

@@ -13,7 +13,8 @@
 
 namespace quillmere {
 
-// The settings the user can change while the window runs: the engine and the service's account.
+// The settings the user can change while the window runs: the engine, the service's account and
+// the dictionary's index.
 // It edits the settings file; a value that an option or a variable sets for this process shows
 // greyed, as the file's value would not apply. The controls are public so that tests can drive
 // the real widgets.
@@ -29,11 +30,12 @@ class SettingsDialog : public QDialog {
   // The text the test button translates.
   static constexpr char kTestText[] = "hello";
 
-  QLabel* const fileProblem;  // why the settings file could not be used, when it could not
+  QLabel* const fileProblem;  // what in the settings file could not be used, when something
   QComboBox* const engineBox;
   QLineEdit* const endpointEdit;
   QLineEdit* const appIdEdit;
   QLineEdit* const secretKeyEdit;
+  QLineEdit* const indexEdit;  // empty: the index installed with the program
   QLabel* const overrideNote;  // which settings this process takes from options or variables
   QPushButton* const testButton;
   QLabel* const message;  // the test's outcome, or why saving failed

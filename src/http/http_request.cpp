@@ -301,7 +301,12 @@ Bytes performRequest(const HttpRequestArguments& arguments) {
     easy = ownHandle.get();
   }
   if (easy == nullptr) {
-    if (arguments.failure != nullptr) *arguments.failure = "no request object";
+    // What curl_easy_strerror() knows of it: a program that opens libcurl at run time says there
+    // why libcurl could not be opened.
+    if (arguments.failure != nullptr) {
+      *arguments.failure =
+          std::string("no request object: ") + curl_easy_strerror(CURLE_FAILED_INIT);
+    }
     return {};
   }
   // Each exchange starts from the defaults, and leaves no pointer into this call behind.

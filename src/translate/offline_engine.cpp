@@ -5,9 +5,20 @@
 #include "platform/code_page.h"
 #include "translate/non_ascii.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace quillmere {
+namespace {
+
+// The path without "." and ".." and through the links that are there, as messages name it.
+std::string canonicalPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+}  // namespace
 
 OfflineEngine::OfflineEngine(std::string indexPath) : indexPath_(std::move(indexPath)) {}
 
@@ -26,7 +37,7 @@ std::optional<OfflineEngine::Answer> OfflineEngine::translate(const Text& source
 const Dictionary* OfflineEngine::dictionary(std::string& error) {
   if (!opened_) {
     opened_ = true;
-    const std::string path = indexPath_.empty() ? DefaultIndexPath() : indexPath_;
+    const std::string path = canonicalPath(indexPath_.empty() ? DefaultIndexPath() : indexPath_);
     dictionary_ = Dictionary::Open(path, openError_);
     if (dictionary_ == nullptr && openError_.empty()) {
       openError_ = "the dictionary index " + path + " cannot be opened";

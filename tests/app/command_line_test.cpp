@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace quillmere::test {
@@ -58,8 +59,8 @@ TEST(ParseCommandLine, TellsWhatIsWrongWithoutRepeatingTheValue) {
       {{"--secret-key", ""}, "--secret-key is empty"},
       {{"--secret-key", QString(kSecretMarker) + "\n"}, "--secret-key is not printable ASCII"},
       {{"--secret-key"}, "Missing value after '--secret-key'"},
-      {{QString("--secretkey=") + kSecretMarker}, "Unknown option 'secretkey'"},
-      {{"-platform", "offscreen"}, "Unknown option"},
+      {{QString("--secretkey=") + kSecretMarker}, "unknown option: --secretkey"},
+      {{"-platform", "offscreen"}, "unknown option: argument 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -67,6 +68,48 @@ TEST(ParseCommandLine, TellsWhatIsWrongWithoutRepeatingTheValue) {
     EXPECT_EQ(commandLine.action, Action::kUsageError);
     EXPECT_NE(commandLine.error.find(c.error), std::string::npos) << commandLine.error;
     EXPECT_EQ(commandLine.error.find(kSecretMarker), std::string::npos) << commandLine.error;
+  }
+}
+
+// A mistyped option can carry the secret key in any shape; the message names the argument by
+// its position, or by its name up to "=" when it begins with "--", and never spells out a value.
+const QStringList kMistypedKeyArguments[] = {
+    {QString("-secret-key=") + kSecretMarker},
+    {"-secret-key", kSecretMarker},
+    {QString("--secretkey=") + kSecretMarker},
+    {QString("--secret_key=") + kSecretMarker, "translate", "x"},
+    {"translate", QString("-") + kSecretMarker},
+    {"translate", "x", QString("-k") + kSecretMarker},
+    {QString("-hv") + kSecretMarker},
+    {"-platform", kSecretMarker},
+    {"--app-id", "42", QString("-=") + kSecretMarker, "--bogus"},
+};
+
+TEST(ParseCommandLine, NamesAnUnknownArgumentWithoutItsValue) {
+  const struct {
+    QStringList arguments;
+    const char* error;
+  } cases[] = {
+      {kMistypedKeyArguments[0], "unknown option: argument 1"},
+      {kMistypedKeyArguments[2], "unknown option: --secretkey"},
+      {kMistypedKeyArguments[3], "unknown option: --secret_key"},
+      {kMistypedKeyArguments[4], "unknown option: argument 2"},
+      {kMistypedKeyArguments[5], "unknown option: argument 3"},
+      {kMistypedKeyArguments[8], "unknown options: argument 3, --bogus"},
+      // The value of a known option is a value, however it looks.
+      {{"--secret-key", "-x", "-y"}, "unknown option: argument 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    EXPECT_EQ(parse(c.arguments).error, c.error);
+  }
+  for (const QStringList& arguments : kMistypedKeyArguments) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const CommandLine commandLine = parse(arguments);
+    EXPECT_EQ(commandLine.action, Action::kUsageError);
+    for (const char* part : {kSecretMarker, "Sk9", "-marker"}) {
+      EXPECT_EQ(commandLine.error.find(part), std::string::npos) << commandLine.error;
+    }
   }
 }
 
@@ -83,8 +126,9 @@ class QuillmereProcessTest : public ::testing::Test {
   Outcome run(const QStringList& arguments,
               const std::map<QString, QString>& variables = {}) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QUILLMERE_ENGINE", "QUILLMERE_ENDPOINT", "QUILLMERE_APP_ID",
-                             "QUILLMERE_SECRET_KEY", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    for (const char* name :
+         {"QUILLMERE_ENGINE", "QUILLMERE_ENDPOINT", "QUILLMERE_APP_ID", "QUILLMERE_SECRET_KEY",
+          "QUILLMERE_INDEX", "DISPLAY", "WAYLAND_DISPLAY"}) {
       environment.remove(name);
     }
     // A window would need this platform's display, which is not there.
@@ -117,12 +161,12 @@ TEST_F(QuillmereProcessTest, HelpAndVersionNeedNoDisplay) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, HelpText());
-  for (const char* shown : {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
-                            "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
-                            "--secret-key <KEY>",
-                            "--style <STYLE>", "camel (getUserName)", "(get-user-name)",
-                            "quillmere pick", "--lines", "--source <selection|clipboard>",
-                            "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
+  for (const char* shown :
+       {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
+        "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
+        "--secret-key <KEY>", "--index <FILE>", "--style <STYLE>", "camel (getUserName)",
+        "(get-user-name)", "quillmere pick", "--lines", "--source <selection|clipboard>",
+        "QUILLMERE_INDEX", "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(help.out.find(settings::kSecretKey), std::string::npos);
@@ -211,6 +255,17 @@ TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   }
 }
 
+TEST_F(QuillmereProcessTest, AMistypedOptionNeverShowsItsValue) {
+  // Without translate the program would start its window; the usage error comes first.
+  for (const QStringList& arguments : kMistypedKeyArguments) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("unknown option"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("S, k, 9"), std::string::npos) << outcome.err;
+  }
+}
+
 TEST_F(QuillmereProcessTest, SettingsComeFromOptionThenVariableThenFile) {
   FakeTranslationService service(settings::kAppId, kSecretMarker);
   const QString endpoint = QString::fromStdString(service.endpoint());
@@ -252,6 +307,63 @@ TEST_F(QuillmereProcessTest, AnUnusableFileOrVariableIsReportedAndPassedOver) {
   EXPECT_EQ(badEngine.status, 0) << badEngine.err;
   EXPECT_NE(badEngine.err.find("QUILLMERE_ENGINE is not an engine"), std::string::npos)
       << badEngine.err;
+}
+
+TEST_F(QuillmereProcessTest, AutoSaysWhyTheDictionaryAnsweredInsteadOfTheService) {
+  FakeTranslationService service(settings::kAppId, "another-key");
+  const Outcome refused = run({"translate", "--engine", "auto", "--endpoint",
+                               QString::fromStdString(service.endpoint()), "--index",
+                               QUILLMERE_DICTIONARY_INDEX, "获取用户名"});
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.out, "get user name\n");
+  EXPECT_EQ(refused.err,
+            "quillmere: the service failed (54001: the app id or secret key is wrong); the "
+            "offline dictionary answered\n");
+
+  const Outcome unreachableService = run({"translate", "--endpoint", unreachable(), "获取用户名"},
+                                         {{"QUILLMERE_INDEX", QUILLMERE_DICTIONARY_INDEX}});
+  EXPECT_EQ(unreachableService.status, 0);
+  EXPECT_EQ(unreachableService.out, "get user name\n");
+  EXPECT_EQ(unreachableService.err.rfind("quillmere: the service failed (", 0), 0u)
+      << unreachableService.err;
+  EXPECT_TRUE(unreachableService.err.ends_with("); the offline dictionary answered\n"))
+      << unreachableService.err;
+  EXPECT_EQ(std::count(unreachableService.err.begin(), unreachableService.err.end(), '\n'), 1);
+
+  // The service's own translation says nothing more.
+  FakeTranslationService working(settings::kAppId, settings::kSecretKey);
+  const Outcome translated = run({"translate", "--engine", "auto", "--endpoint",
+                                  QString::fromStdString(working.endpoint()), "获取用户名"});
+  EXPECT_EQ(translated.status, 0);
+  EXPECT_EQ(translated.err, "");
+}
+
+TEST_F(QuillmereProcessTest, TheIndexSettingChoosesTheDictionaryAndItsErrorIsPrintedOnce) {
+  const QString index = QUILLMERE_DICTIONARY_INDEX;
+  const QString missing = config_.filePath("gone/../missing.idx");
+  const std::string canonical = config_.filePath("missing.idx").toStdString();
+  const QStringList offline{"translate", "--engine", "offline", "获取用户名"};
+
+  const Outcome absent = run(offline + QStringList{"--index", missing});
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.out, "");
+  std::size_t named = 0;
+  for (std::size_t at = absent.err.find(canonical); at != std::string::npos;
+       at = absent.err.find(canonical, at + 1)) {
+    ++named;
+  }
+  EXPECT_EQ(named, 1u) << absent.err;
+  EXPECT_EQ(absent.err.find("gone"), std::string::npos) << absent.err;
+
+  // The option, then the variable, then the file, as for every setting.
+  WriteFile(settingsFile(), "index=" + index.toUtf8() + "\n");
+  EXPECT_EQ(run(offline).out, "get user name\n");
+  EXPECT_EQ(run(offline, {{"QUILLMERE_INDEX", missing}}).status, 1);
+  EXPECT_EQ(run(offline + QStringList{"--index", index}, {{"QUILLMERE_INDEX", missing}}).out,
+            "get user name\n");
+  WriteFile(settingsFile(), "index=" + missing.toUtf8() + "\n");
+  EXPECT_EQ(run(offline).status, 1);
+  EXPECT_EQ(run(offline, {{"QUILLMERE_INDEX", index}}).out, "get user name\n");
 }
 
 TEST(ManualPage, IsMadeFromTheHelp) {

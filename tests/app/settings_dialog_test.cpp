@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QSignalSpy>
@@ -84,6 +86,7 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsThatApplyAndGreysThoseTheProcessWasGi
   WriteFile(sources_.filePath, "app_id=file-id\nengine=offline\n");
   sources_.environment.endpoint = "https://variable.example/t";
   sources_.options.engine = "auto";
+  sources_.environment.index = "/from/variable/../quillmere.idx";
   const auto dialog = open();
 
   EXPECT_EQ(dialog->engineBox->currentData().toString(), "auto");
@@ -97,6 +100,9 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsThatApplyAndGreysThoseTheProcessWasGi
   EXPECT_TRUE(dialog->overrideNote->isVisible());
   EXPECT_TRUE(dialog->overrideNote->text().contains("--engine"));
   EXPECT_TRUE(dialog->overrideNote->text().contains("QUILLMERE_ENDPOINT"));
+  EXPECT_TRUE(dialog->overrideNote->text().contains("QUILLMERE_INDEX"));
+  EXPECT_EQ(dialog->indexEdit->text(), "/from/quillmere.idx");
+  EXPECT_FALSE(dialog->indexEdit->isEnabled());
   EXPECT_FALSE(dialog->fileProblem->isVisible());
   EXPECT_EQ(dialog->testButton->text(), "测试");
 }
@@ -177,6 +183,7 @@ TEST_F(SettingsDialogTest, SavingWritesAPrivateFileAndTheNextTranslationUsesIt) 
   EXPECT_FALSE(dialog->isVisible());
 
   EXPECT_EQ(FileMode(sources_.filePath), 0600);
+  EXPECT_EQ(FileMode(QFileInfo(sources_.filePath).absolutePath()), 0700);
   // The values as built are not written down.
   EXPECT_EQ(ReadSettingsFile(sources_.filePath).values,
             (SettingsValues{.endpoint = other.endpoint(), .secretKey = kSecretMarker}));
@@ -204,19 +211,34 @@ TEST_F(SettingsDialogTest, SavingLeavesTheFilesValueForWhatTheProcessWasGiven) {
   EXPECT_EQ(translator_.settings().appId, "typed-id");
 }
 
-TEST_F(SettingsDialogTest, AFileThatCannotBeUsedIsShownAndSavingReplacesIt) {
-  WriteFile(sources_.filePath, "[General\nendpoint=http://file.example/t\n");
+TEST_F(SettingsDialogTest, WhatTheFileCannotUseIsShownAndSavingKeepsTheRestOfTheFile) {
+  const QByteArray kept = "# mine\n[General\napp-id=my-id\n";
+  WriteFile(sources_.filePath,
+            kept + "endpoint=http://file.example/t\nsecret_key=" + kSecretMarker + "\n");
   const auto dialog = open();
   EXPECT_TRUE(dialog->fileProblem->isVisible());
-  EXPECT_TRUE(dialog->fileProblem->text().contains(sources_.filePath));
-  EXPECT_TRUE(dialog->fileProblem->text().contains("line 1 is neither"));
-  EXPECT_EQ(dialog->endpointEdit->text(), QString::fromStdString(service_.endpoint()));
+  const QString shown = dialog->fileProblem->text();
+  EXPECT_TRUE(shown.contains(sources_.filePath + " line 2 is neither")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(sources_.filePath + " line 3: app-id is not a setting (did you mean "
+                                                 "app_id?)"))
+      << shown.toStdString();
+  EXPECT_FALSE(shown.contains(kSecretMarker));
+  // The lines it could read apply.
+  EXPECT_EQ(dialog->endpointEdit->text(), "http://file.example/t");
+  EXPECT_EQ(dialog->secretKeyEdit->text(), kSecretMarker);
 
   enter(dialog->appIdEdit, "typed-id");
   save(*dialog);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  QFile file(sources_.filePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith(kept));
   const SettingsFileContents saved = ReadSettingsFile(sources_.filePath);
-  EXPECT_EQ(saved.problem, "");
-  EXPECT_EQ(saved.values, SettingsValues{.appId = "typed-id"});
+  EXPECT_EQ(saved.problems.size(), 2u);
+  EXPECT_EQ(saved.values, (SettingsValues{.endpoint = "http://file.example/t",
+                                          .appId = "typed-id",
+                                          .secretKey = kSecretMarker}));
+  EXPECT_EQ(translator_.settings().secretKey, kSecretMarker);
 }
 
 TEST_F(SettingsDialogTest, CancelWritesNothing) {

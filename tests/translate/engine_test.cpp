@@ -280,6 +280,24 @@ TEST_F(TranslatorTest, AutoLeavesAnUnreachableServiceAloneForThirtySeconds) {
   EXPECT_EQ(exchanges_, 4);
 }
 
+TEST_F(TranslatorTest, NewSettingsEndTheAutoPauseAtOnce) {
+  const auto translator = make(settingsFor(Engine::kAuto, endpointAtPort(test::refusingPort())));
+  EXPECT_FALSE(translate(*translator, "hello").ok);
+  now_ += 1s;
+  EXPECT_FALSE(translate(*translator, "hello").ok);
+  EXPECT_EQ(exchanges_, 1);
+
+  // The endpoint corrected in the settings is tried at the next translation, inside the pause.
+  translator->setSettings(settingsFor(Engine::kAuto));
+  const Outcome corrected = translate(*translator, "hello");
+  EXPECT_TRUE(corrected.ok);
+  EXPECT_EQ(corrected.translation, Utf8ToGbk("你好"));
+  EXPECT_EQ(corrected.report.answeredBy, AnsweredBy::kService);
+  EXPECT_EQ(corrected.report.cause, "");
+  EXPECT_EQ(exchanges_, 2);
+  EXPECT_EQ(service_.requests().size(), 1u);
+}
+
 TEST_F(TranslatorTest, AutoPausesForEveryWayOfNotReachingTheService) {
   test::SilentListener silent;
   const struct {
