@@ -11,15 +11,14 @@
 #include "report_row.h"
 #include "unique_fd.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quillmere {
@@ -33,11 +32,11 @@ constexpr std::chrono::seconds kTimeout{120};
 // Phrases as programmers name things, Chinese and English; each line adds a number so that no
 // two lines are the same text.
 constexpr const char* kPhrases[] = {
-    "获取用户名",     "用户列表",       "删除文件",     "保存配置",       "打开连接",
-    "关闭窗口",       "读取数据",       "最大长度",     "默认值",         "错误信息",
-    "发送请求",       "解析响应",       "更新缓存",     "当前页面",       "登录状态",
-    "get user name",  "file path",      "open window",  "read the config", "error message",
-    "parse response", "current page",   "cache size",   "send request",   "user list",
+    "获取用户名",     "用户列表",     "删除文件",    "保存配置",        "打开连接",
+    "关闭窗口",       "读取数据",     "最大长度",    "默认值",          "错误信息",
+    "发送请求",       "解析响应",     "更新缓存",    "当前页面",        "登录状态",
+    "get user name",  "file path",    "open window", "read the config", "error message",
+    "parse response", "current page", "cache size",  "send request",    "user list",
 };
 
 struct Run {

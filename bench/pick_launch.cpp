@@ -13,17 +13,16 @@
 #include "report_row.h"
 #include "unique_fd.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillmere {
@@ -157,9 +156,9 @@ int run(const Options& options) {
   if (::mkdtemp(configTemplate) == nullptr) return 1;
   const std::string configHome = configTemplate;
   // No session bus: the notification is not part of what is timed.
-  const std::vector<std::string> environment{"XDG_CONFIG_HOME=" + configHome,
-                                             "DISPLAY=" + display, "WAYLAND_DISPLAY=",
-                                             "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="};
+  const std::vector<std::string> environment{
+      "XDG_CONFIG_HOME=" + configHome, "DISPLAY=" + display,
+      "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="};
   // The selection: xclip, in the background, owns it for the whole benchmark.
   const std::string phrase = kPhrase;
   const std::string xclip = findTool("xclip");
@@ -208,7 +207,8 @@ int run(const Options& options) {
       "selected in xclip): median of %d alternating runs each\n",
       kPhrase, options.runs);
   printRow("quillmere --version, launch to exit", formatted("%.2f ms", versionSeconds * 1e3));
-  printRow("quillmere pick --engine offline --style snake", formatted("%.2f ms", pickSeconds * 1e3));
+  printRow("quillmere pick --engine offline --style snake",
+           formatted("%.2f ms", pickSeconds * 1e3));
   printRow("pick offline / --version", formatted("%.3f", ratio),
            verdict(formatted("%.3f", kGoalRatio), ratio <= kGoalRatio));
   return 0;

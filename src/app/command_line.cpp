@@ -287,7 +287,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   commandLine.action = CommandLine::Action::kTranslate;
   if (commandLine.lines) {
-    if (positional.size() > 1) return usageError("translate --lines reads standard input, not TEXT");
+    if (positional.size() > 1) return usageError("--lines reads standard input, not TEXT");
     return commandLine;
   }
   if (positional.size() < 2) return usageError("translate needs the TEXT to translate");

@@ -27,11 +27,13 @@ void ShowNotification(const QString& summary, const QString& body) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   QDBusMessage notify = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+      QStringLiteral("org.freedesktop.Notifications"),
+      QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   notify << QStringLiteral("Quillmere") << 0u << QStringLiteral("io.github.quillmere.Quillmere")
          << summary << body << QStringList()
-         << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("io.github.quillmere.Quillmere")}}
+         << QVariantMap{{QStringLiteral("desktop-entry"),
+                         QStringLiteral("io.github.quillmere.Quillmere")}}
          << kShownForMs;
   bus.call(notify, QDBus::Block, kTimeoutMs);
 }

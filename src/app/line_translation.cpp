@@ -4,12 +4,11 @@
 #include "platform/code_page.h"
 #include "translate/line_batch.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace quillmere {
 namespace {

@@ -32,8 +32,9 @@ void MainWindow::showIdentifier(NamingStyle style) {
   // After a failed translation the error text stays: an identifier made from the previous
   // source's translation would pass for the current one's.
   if (!RefreshTranslationWords(g_lastTranslation, words)) return;
-  编辑框_翻译展示文本->writeText(IsButtonStyle(style) ? JoinChangedWords(words, style)
-                                                        : IdentifierInStyle(g_lastTranslation, style));
+  编辑框_翻译展示文本->writeText(IsButtonStyle(style)
+                                     ? JoinChangedWords(words, style)
+                                     : IdentifierInStyle(g_lastTranslation, style));
 }
 
 void MainWindow::onUpperCaseClicked() { showIdentifier(NamingStyle::kUpper); }

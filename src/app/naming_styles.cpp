@@ -206,9 +206,7 @@ std::optional<NamingStyle> NamingStyleNamed(std::string_view name) {
 
 bool IsButtonStyle(NamingStyle style) { return style <= NamingStyle::kUpper; }
 
-TextList IdentifierWords(std::string_view translation) {
-  return WordSplitter(translation).words();
-}
+TextList IdentifierWords(std::string_view translation) { return WordSplitter(translation).words(); }
 
 Text JoinChangedWords(const TextList& words, NamingStyle style) {
   const WordChanges changes = buttonWordChanges(style);

@@ -62,7 +62,8 @@ std::optional<std::string> readWaylandSource(CommandLine::Source source, std::st
 bool copyUnderWayland(const std::string& text, std::string& error) {
   const QString copy = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
   if (copy.isEmpty()) {
-    error = "under Wayland pick puts its result on the clipboard with wl-copy: install wl-clipboard";
+    error =
+        "under Wayland pick puts its result on the clipboard with wl-copy: install wl-clipboard";
     return false;
   }
   QProcess process;

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/x11_selection.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace quillmere {
 namespace {
@@ -45,7 +44,7 @@ enum Atom : std::size_t {
   kAtomCount
 };
 constexpr const char* kAtomNames[kAtomCount] = {
-    "CLIPBOARD", "UTF8_STRING",  "TARGETS", "INCR", "TEXT", "text/plain;charset=utf-8",
+    "CLIPBOARD", "UTF8_STRING",        "TARGETS", "INCR", "TEXT", "text/plain;charset=utf-8",
     "TIMESTAMP", "QUILLMERE_SELECTION"};
 
 }  // namespace
@@ -70,14 +69,14 @@ class X11Selections::Display {
     }
     window_ = xcb_generate_id(connection_.get());
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0,
-                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(connection_.get(), XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
     xcb_intern_atom_cookie_t cookies[kAtomCount];
     for (std::size_t i = 0; i < kAtomCount; ++i) {
-      cookies[i] = xcb_intern_atom(connection_.get(), 0,
-                                   static_cast<std::uint16_t>(std::strlen(kAtomNames[i])),
-                                   kAtomNames[i]);
+      cookies[i] =
+          xcb_intern_atom(connection_.get(), 0,
+                          static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
     }
     for (std::size_t i = 0; i < kAtomCount; ++i) {
       auto reply = owned(xcb_intern_atom_reply(connection_.get(), cookies[i], nullptr));
@@ -224,8 +223,7 @@ class SelectionReader {
     while (auto event = display_.nextEvent(deadline_)) {
       if (eventType(event.get()) != XCB_PROPERTY_NOTIFY) continue;
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-      if (notify->atom != display_.atom(kOwnProperty) ||
-          notify->state != XCB_PROPERTY_NEW_VALUE) {
+      if (notify->atom != display_.atom(kOwnProperty) || notify->state != XCB_PROPERTY_NEW_VALUE) {
         continue;
       }
       auto piece = getProperty();
@@ -328,9 +326,9 @@ class ClipboardServer {
   bool give(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
     const xcb_atom_t utf8 = display_.atom(kUtf8String);
     if (target == display_.atom(kTargets)) {
-      const xcb_atom_t targets[] = {display_.atom(kTargets),   utf8, display_.atom(kText),
-                                    display_.atom(kPlainUtf8), XCB_ATOM_STRING,
-                                    display_.atom(kTimestamp)};
+      const xcb_atom_t targets[] = {display_.atom(kTargets), utf8,
+                                    display_.atom(kText),    display_.atom(kPlainUtf8),
+                                    XCB_ATOM_STRING,         display_.atom(kTimestamp)};
       return put(requestor, property, XCB_ATOM_ATOM, 32, std::size(targets), targets);
     }
     if (target == display_.atom(kTimestamp)) {

@@ -20,7 +20,7 @@ struct LinePacing {
 // What became of one line.
 struct LineOutcome {
   bool translated = false;
-  Text translation{};  // code page 936, one line: a line break the engine gave becomes a space
+  Text translation{};   // code page 936, one line: a line break the engine gave becomes a space
   std::string error{};  // UTF-8, when it failed
 };
 

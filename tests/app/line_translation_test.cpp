@@ -65,10 +65,10 @@ TEST_F(LineTranslationTest, TheServiceTranslatesSeveralLinesARequest) {
     }
     return FakeTranslationService::dictionaryAnswer(without);
   });
-  const ProgramOutcome outcome = translateLines(
-      {"--engine", "service", "--endpoint", QString::fromStdString(service.endpoint()), "--rate",
-       "100"},
-      "获取用户名\n\nhello\r\nbad line\nuser\n用户");
+  const ProgramOutcome outcome =
+      translateLines({"--engine", "service", "--endpoint",
+                      QString::fromStdString(service.endpoint()), "--rate", "100"},
+                     "获取用户名\n\nhello\r\nbad line\nuser\n用户");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "get user name\n\n你好\n\n用户\nuser\n");
   EXPECT_NE(outcome.err.find("quillmere: line 4: 58001"), std::string::npos) << outcome.err;
@@ -80,8 +80,8 @@ TEST_F(LineTranslationTest, TheServiceTranslatesSeveralLinesARequest) {
     queries.push_back(request.query);
   }
   EXPECT_EQ(queries, (std::vector<std::string>{"获取用户名", "获取用户名", "获取用户名",
-                                               "hello\nbad line\nuser", "hello", "bad line",
-                                               "user", "用户"}));
+                                               "hello\nbad line\nuser", "hello", "bad line", "user",
+                                               "用户"}));
 }
 
 TEST_F(LineTranslationTest, AServiceThatKeepsRefusingFailsItsLines) {
@@ -89,10 +89,10 @@ TEST_F(LineTranslationTest, AServiceThatKeepsRefusingFailsItsLines) {
   service.answerWith([](const Request&) {
     return FakeTranslationService::errorAnswer("54003", "Invalid Access Limit");
   });
-  const ProgramOutcome outcome = translateLines(
-      {"--engine", "service", "--endpoint", QString::fromStdString(service.endpoint()), "--rate",
-       "1000"},
-      "hello\nuser\n");
+  const ProgramOutcome outcome =
+      translateLines({"--engine", "service", "--endpoint",
+                      QString::fromStdString(service.endpoint()), "--rate", "1000"},
+                     "hello\nuser\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "\n\n");
   EXPECT_NE(outcome.err.find("line 1: 54003"), std::string::npos) << outcome.err;
@@ -102,8 +102,8 @@ TEST_F(LineTranslationTest, AServiceThatKeepsRefusingFailsItsLines) {
 }
 
 TEST(LineTranslationOptions, AreReadWithPicksOptions) {
-  const CommandLine lines = ParseCommandLine(
-      {"quillmere", "translate", "--lines", "--rate", "10", "--style", "title"});
+  const CommandLine lines =
+      ParseCommandLine({"quillmere", "translate", "--lines", "--rate", "10", "--style", "title"});
   EXPECT_EQ(lines.action, CommandLine::Action::kTranslate);
   EXPECT_TRUE(lines.lines);
   EXPECT_EQ(lines.rate, 10);
@@ -122,8 +122,8 @@ TEST(LineTranslationOptions, GoWithTheirCommand) {
   for (const QStringList& arguments :
        {QStringList{"translate", "--lines", "text"}, QStringList{"pick", "--lines"},
         QStringList{"translate", "--rate", "5", "x"},
-        QStringList{"translate", "--lines", "--rate", "0"}, QStringList{"translate", "--source",
-                                                                        "clipboard", "x"},
+        QStringList{"translate", "--lines", "--rate", "0"},
+        QStringList{"translate", "--source", "clipboard", "x"},
         QStringList{"pick", "--source", "primary"}, QStringList{"pick", "text"},
         QStringList{"pick", "--style", "screaming"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());

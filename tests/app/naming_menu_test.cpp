@@ -64,9 +64,9 @@ TEST_F(NamingMenuTest, PutsTheIdentifierInTheResultBoxAndOnTheClipboard) {
   clipboardWrites.clear();
 
   const std::pair<QString, Text> cases[] = {
-      {"kebab-case", "get-http-response"},    {"CONSTANT_CASE", "GET_HTTP_RESPONSE"},
-      {"dot.case", "get.http.response"},      {"path/case", "get/http/response"},
-      {"Title Case", "Get HTTP Response"},    {"Sentence case", "Get HTTP response"},
+      {"kebab-case", "get-http-response"}, {"CONSTANT_CASE", "GET_HTTP_RESPONSE"},
+      {"dot.case", "get.http.response"},   {"path/case", "get/http/response"},
+      {"Title Case", "Get HTTP Response"}, {"Sentence case", "Get HTTP response"},
   };
   for (const auto& [known, identifier] : cases) {
     SCOPED_TRACE(known.toStdString());

@@ -48,7 +48,8 @@ class Started {
 class VirtualDisplay {
  public:
   VirtualDisplay()
-      : server_(tool("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}) {
+      : server_(tool("Xvfb"),
+                {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}) {
     const QString number = server_.firstLine();
     if (!number.isEmpty()) display_ = ":" + number;
   }
