@@ -94,7 +94,7 @@ quality:
 # run out of memory or run slowly go to build-fuzz/artifacts/<target>/, never into the source
 # tree. One worth keeping becomes a named seed under fuzz/corpus or a test case.
 FUZZ_SECONDS ?= 300
-FUZZ_TARGETS := json escape_decoder code_page url_encode cookies text regex
+FUZZ_TARGETS := json escape_decoder code_page url_encode cookies text regex index
 
 fuzz:
 	@scripts/install-deps.sh fuzz

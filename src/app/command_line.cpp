@@ -224,7 +224,8 @@ int translate(const CommandLine& commandLine) {
   Text translation;
   Text errorText;
   TranslationReport report;
-  if (!translator.Translate(WidgetToText(commandLine.text), translation, errorText, report)) {
+  const SourceText source(WidgetToText(commandLine.text), commandLine.text.toStdString());
+  if (!translator.Translate(source, translation, errorText, report)) {
     const std::string error = terminalText(errorText);
     reportError(error);
     // The offline engine's error text already holds its cause.

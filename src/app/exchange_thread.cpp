@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/exchange_thread.h"
 
-#include "app/held_input.h"
+#include "app/waiting_events.h"
 #include "http/http_request.h"
 #include "translate/translator.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -24,6 +26,46 @@ bool onGuiThread() {
   const auto* application = qobject_cast<const QApplication*>(QCoreApplication::instance());
   return application != nullptr && QThread::currentThread() == application->thread();
 }
+
+// The window the user is in when a wait begins: the one the exchange is for.
+QWidget* windowWaitingFor() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+// Ends `loop` when `window` is closed (hidden by the program, not by the window system, as on
+// minimising it) or destroyed.
+class ClosingEndsWait : public QObject {
+ public:
+  ClosingEndsWait(QWidget* window, QEventLoop& loop) : window_(window), loop_(loop) {
+    if (window_ == nullptr) return;
+    window_->installEventFilter(this);
+    connect(window_, &QObject::destroyed, this, [this] { end(); });
+  }
+  ~ClosingEndsWait() override {
+    if (window_ != nullptr) window_->removeEventFilter(this);
+  }
+  ClosingEndsWait(const ClosingEndsWait&) = delete;
+  ClosingEndsWait& operator=(const ClosingEndsWait&) = delete;
+
+  bool closed() const { return closed_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous()) end();
+    return false;
+  }
+
+ private:
+  void end() {
+    closed_ = true;
+    loop_.quit();
+  }
+
+  QPointer<QWidget> window_;
+  QEventLoop& loop_;
+  bool closed_ = false;
+};
 
 }  // namespace
 
@@ -69,19 +111,40 @@ ExchangeRunner ExchangeThread::runner() {
 }
 
 void ExchangeThread::waitOnGuiThread(Completion& completion) {
-  const HeldInput held;
   QEventLoop loop;
+  const ClosingEndsWait closing(windowWaitingFor(), loop);
+  // Acts at once on a close key or close request that came before the wait began.
+  const WaitingEvents waiting;
   {
     const std::lock_guard lock(mutex_);
     if (completion.done) return;
     completion.loop = &loop;
   }
-  loop.exec();
+  if (!closing.closed()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   const std::lock_guard lock(mutex_);
   completion.loop = nullptr;
-  // The loop also ends when the application quits, as it does when its window is closed (close
-  // box, window manager, a close key): the exchange then ends at once, and the program with it.
-  if (!completion.done) AbortExchanges();
+  if (completion.done) return;
+  if (closing.closed()) {
+    // The user closed the window the exchange was for: it ends at once, the program goes on.
+    cancel(completion);
+  } else {
+    // The loop also ends when the application quits: the exchange ends at once, and the
+    // program with it.
+    AbortExchanges();
+  }
+}
+
+// Called with the mutex held. A task not yet begun is dropped; one in progress is ended.
+void ExchangeThread::cancel(Completion& completion) {
+  const auto queued = std::find_if(tasks_.begin(), tasks_.end(), [&completion](const Task& task) {
+    return task.completion == &completion;
+  });
+  if (queued == tasks_.end()) {
+    CancelExchanges();
+    return;
+  }
+  tasks_.erase(queued);
+  completion.done = true;
 }
 
 void ExchangeThread::work() {
@@ -95,7 +158,10 @@ void ExchangeThread::work() {
       tasks_.pop_front();
       busy_ = true;
     }
-    task.work();
+    {
+      const CancellableExchanges cancellable;
+      task.work();
+    }
     const std::lock_guard lock(mutex_);
     // No longer busy by the time a waiting caller goes on, which may end this thread.
     busy_ = false;

@@ -25,9 +25,11 @@ class ExchangeThread {
 
   // Runs `exchange` on the thread and returns once it has ended, so that it stays synchronous
   // for its caller. On the GUI thread of a widget application the wait is a local event loop
-  // that keeps the windows painting and closable and holds the input back until the exchange
-  // has ended (HeldInput); when the application quits meanwhile, as closing its window makes it
-  // do, the exchange is ended at once (AbortExchanges) and every later one fails.
+  // that keeps the windows painting and closable and leaves the input queued until the exchange
+  // has ended (WaitingEvents). Closing the window the user was in when the wait began ends the
+  // exchange at once (CancelExchanges), or drops it when it has not begun; when the application
+  // quits meanwhile, as closing its last window makes it do, the exchange is ended at once
+  // (AbortExchanges) and every later one fails.
   void run(const std::function<void()>& exchange);
   // run, in the form the translator takes.
   ExchangeRunner runner();
@@ -43,6 +45,7 @@ class ExchangeThread {
   void enqueue(Task task);
   void work();
   void waitOnGuiThread(Completion& completion);
+  void cancel(Completion& completion);
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -57,7 +57,7 @@ int runWindow(const CommandLine& commandLine, char* argv[]) {
   Translator translator(resolved.settings, runner);
   g_windowTranslator = &translator;
 
-  MainWindow window([&translator](const Text& source, Text& translation, Text& errorText,
+  MainWindow window([&translator](const SourceText& source, Text& translation, Text& errorText,
                                   TranslationReport& report) {
     return translator.Translate(source, translation, errorText, report);
   });

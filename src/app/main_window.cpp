@@ -6,6 +6,7 @@
 #include "app/fonts.h"
 #include "app/naming_menu.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QResource>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <utility>
@@ -212,6 +214,16 @@ void MainWindow::showContextMenu(const QPoint& position) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addAction(QStringLiteral("设置…"), this, &MainWindow::settingsRequested);
   menu->popup(mapToGlobal(position));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  closed_ = false;
+  QWidget::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  closed_ = true;
+  QWidget::closeEvent(event);
 }
 
 void MainWindow::onCreated() { setAlwaysOnTop(true); }

@@ -42,6 +42,10 @@ class MainWindow : public QWidget {
   // label, or with Ctrl+,.
   void settingsRequested();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void setUpFrame();
   void setUpControls();
@@ -56,10 +60,12 @@ class MainWindow : public QWidget {
   void onResultTextChanged();
 
   // Calls the translation routine and tells whoever looks which engine answered and why one
-  // failed: on the result box's tooltip and on standard error.
-  bool translate(const Text& source, Text& translation, Text& errorText);
-  // Shows the error text of a failed translation. It is never copied: what the user had on the
-  // clipboard survives a failure.
+  // failed: on the result box's tooltip and on standard error. False, with nothing to show, when
+  // the window was closed before or while it waited.
+  bool translate(const SourceText& source, Text& translation, Text& errorText);
+  SourceText readSource() const;
+  // Shows the error text of a failed translation, unless the window was closed meanwhile.
+  // It is never copied: what the user had on the clipboard survives a failure.
   void showFailure(const Text& errorText);
 
   enum class CacheUse { kCaching, kNonCaching };
@@ -89,6 +95,8 @@ class MainWindow : public QWidget {
 
   TranslateFunction translate_;
   bool showingFailure_ = false;
+  bool closed_ = false;          // by the user, until shown again
+  bool answerUnwanted_ = false;  // the last translation's, as the window was closed
 };
 
 }  // namespace quillmere

@@ -8,11 +8,10 @@
 namespace quillmere {
 bool MainWindow::refreshTranslation(Text& translation) {
   if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) == 0) return true;
-  const Text source = 编辑框_欲翻译文本->readText();
   Text errorText;
   // `translation` is the cache itself: a success writes straight into it, a failure or an
   // answer without a result leaves the previous translation there.
-  if (!translate(source, translation, errorText)) {
+  if (!translate(readSource(), translation, errorText)) {
     showFailure(errorText);
     return false;
   }

@@ -2,8 +2,10 @@
 #include "app/settings_dialog.h"
 
 #include "app/fonts.h"
+#include "app/translation_cache.h"
 #include "app/widget_text.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -75,6 +77,13 @@ QString enteredProblems(const SettingsValues& values) {
     if (!problem.empty()) problems << captionOf(setting) + QStringLiteral("：") + fromUtf8(problem);
   }
   return problems.join(QLatin1Char('\n'));
+}
+
+// Whether a text translated under `before` may translate otherwise under `after`.
+bool translationsDiffer(const TranslationSettings& before, const TranslationSettings& after) {
+  return before.engine != after.engine || before.endpoint != after.endpoint ||
+         before.appId != after.appId || before.secretKey != after.secretKey ||
+         before.indexPath != after.indexPath;
 }
 
 }  // namespace
@@ -197,9 +206,12 @@ void SettingsDialog::runTest() {
     return;
   }
   // The values in the dialog over the built-in ones, whatever is saved or set for the process.
-  const TranslationSettings settings =
+  TranslationSettings settings =
       ResolveSettings({}, {}, SettingsFileContents{entered, {}}, sources_.compiledIn).settings;
+  // The test is of the service's settings: the dictionary does not answer for it.
+  if (settings.engine == Engine::kAuto) settings.engine = Engine::kService;
   testing_ = true;
+  closedDuringTest_ = false;
   testButton->setEnabled(false);
   buttons->setEnabled(false);
   message->setText(QStringLiteral("正在测试……"));
@@ -209,6 +221,10 @@ void SettingsDialog::runTest() {
   TranslationReport report;
   const bool translated = probe.Translate(kTestText, translation, errorText, report);
   testing_ = false;
+  if (closedDuringTest_) {
+    QDialog::done(QDialog::Rejected);
+    return;
+  }
   testButton->setEnabled(true);
   buttons->setEnabled(true);
 
@@ -231,8 +247,25 @@ void SettingsDialog::runTest() {
   message->setText(outcome);
 }
 
+// Closed while the test waits, the dialog is hidden at once, which ends the test's exchange
+// (ExchangeThread::run); it is closed for good, and deleted when it deletes itself on closing,
+// once the test has returned.
 void SettingsDialog::done(int result) {
-  if (!testing_) QDialog::done(result);
+  if (!testing_) {
+    QDialog::done(result);
+    return;
+  }
+  closedDuringTest_ = true;
+  hide();
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+  if (!testing_) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  done(QDialog::Rejected);
+  event->ignore();
 }
 
 void SettingsDialog::save() {
@@ -255,7 +288,10 @@ void SettingsDialog::save() {
     message->setText(QStringLiteral("无法保存：") + fromUtf8(problem));
     return;
   }
+  const TranslationSettings before = translator_.settings();
   translator_.setSettings(ResolveSettings(sources_).settings);
+  // The naming commands would otherwise go on with the translation the old settings gave.
+  if (translationsDiffer(before, translator_.settings())) ClearTranslationCache();
   accept();
 }
 

@@ -22,7 +22,8 @@ class SettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Saving writes the file of `sources` and hands the settings that then apply to `translator`.
+  // Saving writes the file of `sources` and hands the settings that then apply to `translator`;
+  // when those may translate otherwise, the window's last translation is forgotten too.
   // The test button's translation runs through `runner`, as the window's do.
   SettingsDialog(SettingsSources sources, Translator& translator, ExchangeRunner runner,
                  QWidget* parent = nullptr);
@@ -42,9 +43,10 @@ class SettingsDialog : public QDialog {
   QDialogButtonBox* const buttons;
 
  protected:
-  // Ignored while the test's translation runs: a runner that keeps the window painting would
-  // otherwise let the dialog go away beneath it.
+  // While the test's translation runs, closing hides the dialog at once and ends that translation;
+  // the dialog is closed for good once the test has returned, so it never goes away beneath it.
   void done(int result) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void setUpLayout();
@@ -62,6 +64,7 @@ class SettingsDialog : public QDialog {
   Translator& translator_;
   ExchangeRunner runner_;
   bool testing_ = false;
+  bool closedDuringTest_ = false;
 };
 
 }  // namespace quillmere

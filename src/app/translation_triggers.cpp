@@ -16,26 +16,36 @@ Text QueryErrorText(const Text& errorText) {
   return kOpening + errorText + kClosing;
 }
 
-bool MainWindow::translate(const Text& source, Text& translation, Text& errorText) {
+SourceText MainWindow::readSource() const {
+  return {编辑框_欲翻译文本->readText(), 编辑框_欲翻译文本->toPlainText().toStdString()};
+}
+
+bool MainWindow::translate(const SourceText& source, Text& translation, Text& errorText) {
+  // Input that was still queued when the user closed the window translates nothing.
+  answerUnwanted_ = closed_;
+  if (answerUnwanted_) return false;
   TranslationReport report;
   const bool translated = translate_(source, translation, errorText, report);
   编辑框_翻译展示文本->setToolTip(ReportToolTip(report));
   const std::string logLine = ReportLogLine(report);
   if (!logLine.empty()) std::fputs(logLine.c_str(), stderr);
-  return translated;
+  // Closed while the translation waited: the user no longer wants its answer, which is neither
+  // shown nor copied, whichever engine gave it.
+  answerUnwanted_ = closed_;
+  return translated && !answerUnwanted_;
 }
 
 void MainWindow::showFailure(const Text& errorText) {
+  if (answerUnwanted_) return;
   showingFailure_ = true;
   编辑框_翻译展示文本->writeText(QueryErrorText(errorText));
   showingFailure_ = false;
 }
 
 void MainWindow::translateAndShow(CacheUse form) {
-  const Text source = 编辑框_欲翻译文本->readText();
   Text translation;
   Text errorText;
-  if (!translate(source, translation, errorText)) {
+  if (!translate(readSource(), translation, errorText)) {
     showFailure(errorText);
     return;
   }

@@ -145,24 +145,34 @@ std::vector<WordSpan> matchPhrases(const MappedIndex& index, const std::vector<s
   return spans;
 }
 
+bool isOf(const WordSpan& span, const std::vector<std::string>& lower) {
+  return span.end - span.begin == 1 && lower[span.begin] == "of";
+}
+
 // Writes the spans' Chinese; false when a word other than a number stays as it was. "X of Y"
-// comes out as Y's X, as Chinese names it: "number of users" is 用户数量.
+// comes out as Y's X, as Chinese names it: "number of users" is 用户数量, and "X of Y of Z" is
+// Z's Y's X. An "of" that begins or ends the spans is a word like any other.
 bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
                 const std::vector<std::string>& lower, const std::vector<std::string_view>& words,
                 ChineseText& text) {
+  std::vector<std::span<const WordSpan>> parts;
+  std::size_t start = 0;
   for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
-    if (spans[k].end - spans[k].begin == 1 && lower[spans[k].begin] == "of") {
-      const bool owner = writeSpans(index, spans.subspan(k + 1), lower, words, text);
-      return writeSpans(index, spans.first(k), lower, words, text) && owner;
+    if (k > start && isOf(spans[k], lower)) {
+      parts.push_back(spans.subspan(start, k - start));
+      start = k + 1;
     }
   }
+  parts.push_back(spans.subspan(start));
   bool known = true;
-  for (const WordSpan& span : spans) {
-    if (span.entry) {
-      text.appendChinese(index.value(*span.entry));
-    } else {
-      text.appendKept(words[span.begin]);
-      known = known && isNumber(words[span.begin]);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    for (const WordSpan& span : *part) {
+      if (span.entry) {
+        text.appendChinese(index.value(*span.entry));
+      } else {
+        text.appendKept(words[span.begin]);
+        known = known && isNumber(words[span.begin]);
+      }
     }
   }
   return known;

@@ -24,6 +24,13 @@ bool isSeparator(char32_t c) {
   return c == 0xFEFF || c == 0xB7 || c == 0xD7;
 }
 
+// Latin letters with accents, and the accents that combine with a letter before them: a word
+// such as "café" or "naïve" is one word, not an ASCII one with a foreign letter in it.
+bool isAccentedLatin(char32_t c) {
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x300 && c <= 0x36F) ||
+         (c >= 0x1E00 && c <= 0x1EFF);
+}
+
 RunKind kindOf(char32_t c) {
   if (IsHan(c)) return RunKind::kHan;
   if (c < 0x80) return RunKind::kAscii;
@@ -91,7 +98,9 @@ std::vector<TextRun> SplitRuns(std::string_view utf8) {
       at += first.length;
       continue;
     }
-    const RunKind kind = kindOf(first.value);
+    RunKind kind = kindOf(first.value);
+    // ASCII and accented letters make one word, which is foreign as a whole once it has one.
+    const bool latin = kind == RunKind::kAscii || isAccentedLatin(first.value);
     std::size_t end = at + first.length;
     // An ASCII run keeps punctuation that has a letter or digit after it ("v1.2", "a-b"), and
     // the trailing plus signs and hashes of names such as "C++" and "C#".
@@ -104,7 +113,10 @@ std::vector<TextRun> SplitRuns(std::string_view utf8) {
         if (next.value == '+' || next.value == '#') lastKept = end;
         continue;
       }
-      if (separator || kindOf(next.value) != kind) break;
+      if (separator) break;
+      const bool accented = latin && isAccentedLatin(next.value);
+      if (kindOf(next.value) != kind && !(accented || (latin && next.value < 0x80))) break;
+      if (accented) kind = RunKind::kForeign;
       end += next.length;
       lastKept = end;
     }

@@ -21,8 +21,9 @@ struct TextRun {
 };
 
 // Splits UTF-8 text into runs; blanks and punctuation, ASCII or full-width, only separate them.
-// Full-width ASCII letters and digits are not folded here: they form a foreign run. Bytes that
-// are not UTF-8 are foreign too, so nothing of the source is lost silently.
+// Full-width ASCII letters and digits are not folded here: they form a foreign run. A word of
+// Latin letters with an accent in it ("café") is one foreign run. Bytes that are not UTF-8 are
+// foreign too, so nothing of the source is lost silently.
 std::vector<TextRun> SplitRuns(std::string_view utf8);
 
 // The code point of the UTF-8 sequence at `at` and its length in bytes (1 for a malformed byte,

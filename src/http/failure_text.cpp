@@ -83,7 +83,33 @@ std::string timeoutFailure(CURL* easy, std::string_view errorBuffer, const Excha
   return NoAnswerText(limits.connect);
 }
 
+// A redirect that libcurl refused to follow fails as an unsupported protocol.
+std::string unsupportedProtocol(CURL* easy) {
+  long redirects = 0;
+  const char* effective = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects == 0 ||
+      curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK ||
+      effective == nullptr) {
+    return "not an http or https address";
+  }
+  return RedirectRefusedText(effective);
+}
+
 }  // namespace
+
+std::string RedirectRefusedText(std::string_view location) {
+  const std::size_t end = location.find("://");
+  std::string scheme;
+  if (end != std::string_view::npos && end > 0 && end <= 16) {
+    for (const char c : location.substr(0, end)) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') break;
+      scheme += letter ? static_cast<char>(c | 0x20) : c;
+    }
+  }
+  if (scheme.empty() || scheme.size() != end) return "redirect to another scheme refused";
+  return "redirect to " + scheme + " refused";
+}
 
 std::string NoAnswerText(std::chrono::milliseconds limit) {
   return "no answer in " + std::to_string(limit.count() / 1000) + " s";
@@ -93,7 +119,7 @@ std::string FailureText(CURL* easy, CURLcode result, std::string_view errorBuffe
                         const ExchangeLimits& limits) {
   switch (result) {
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return "not an http or https address";
+      return unsupportedProtocol(easy);
     case CURLE_URL_MALFORMAT:
       return "malformed address";
     case CURLE_COULDNT_RESOLVE_PROXY:

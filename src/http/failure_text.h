@@ -17,6 +17,10 @@ namespace quillmere {
 std::string FailureText(CURL* easy, CURLcode result, std::string_view errorBuffer,
                         const ExchangeLimits& limits);
 
+// "redirect to http refused": the words for a redirect that the exchange may not follow, named
+// by the scheme of where it led.
+std::string RedirectRefusedText(std::string_view location);
+
 // "no answer in 15 s": the words for a bound that ran out.
 std::string NoAnswerText(std::chrono::milliseconds limit);
 

@@ -7,6 +7,7 @@
 #include "http/curl_exchange.h"
 #include "http/curl_handles.h"
 #include "http/exchange_abort.h"
+#include "http/failure_text.h"
 #include "http/header_line.h"
 #include "http/http_session.h"
 #include "http/text_between.h"
@@ -34,8 +35,10 @@ constexpr milliseconds kDefaultTimeout{15000};
 constexpr milliseconds kOwnConnectTimeout{60000};
 constexpr milliseconds kOwnTransferTimeout{30000};
 constexpr long kMaxRedirects = 10;
-// Neither the URL nor a redirect may lead anywhere but the web: never to local files.
+// Neither the URL nor a redirect may lead anywhere but the web: never to local files. A redirect
+// from https stays on https, so that a request and its answer never go in clear after it.
 constexpr const char* kWebProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 constexpr std::string_view kUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 // Headers libcurl would add on its own unless a header of the name is set.
 constexpr std::array<std::string_view, 3> kLibcurlDefaultHeaders = {"accept", "content-type",
@@ -99,10 +102,10 @@ Text proxyCredentials(const HttpRequestArguments& arguments) {
   return "Basic " + Base64Encode(userAndPassword);
 }
 
-void applyRedirectPolicy(CURL* easy, bool libcurlFollows) {
+void applyRedirectPolicy(CURL* easy, bool libcurlFollows, bool httpsOnly) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, libcurlFollows ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? kSecureProtocols : kWebProtocols);
 }
 
 // Appends `line` unless the block holds `key` anywhere, letter case respected.
@@ -196,6 +199,10 @@ bool applyMethodAndBody(CURL* easy, int method, const Text& body, const Bytes& b
   return namedByHand;
 }
 
+bool isHttps(std::string_view url) {
+  return url.size() >= 8 && isSameName(url.substr(0, 8), "https://");
+}
+
 int responseCode(CURL* easy) {
   long code = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
@@ -206,7 +213,7 @@ int responseCode(CURL* easy) {
 // so an exchange with such a method follows its redirects here: the method and body stay, except
 // that after a 303 the request becomes a GET without a body. False when a request of the chain
 // failed, with `failure` set when the chain itself is at fault.
-bool followRedirects(CURL* easy, CurlExchange& transfer, std::string& failure) {
+bool followRedirects(CURL* easy, CurlExchange& transfer, bool httpsOnly, std::string& failure) {
   for (long redirects = 0;; ++redirects) {
     const int status = responseCode(easy);
     const char* location = nullptr;
@@ -214,6 +221,10 @@ bool followRedirects(CURL* easy, CurlExchange& transfer, std::string& failure) {
     if (location == nullptr || status < 300 || status > 399 || status == 304) return true;
     if (redirects == kMaxRedirects) {
       failure = "too many redirects";
+      return false;
+    }
+    if (httpsOnly && !isHttps(location)) {
+      failure = RedirectRefusedText(location);
       return false;
     }
     curl_easy_setopt(easy, CURLOPT_URL, std::string(location).c_str());
@@ -270,11 +281,13 @@ Response exchange(CURL* easy, const HttpRequestArguments& arguments, int method,
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, sentHeaders.get());
 
   const bool namedByHand = applyMethodAndBody(easy, method, arguments.body, arguments.bodyBytes);
-  applyRedirectPolicy(easy, !arguments.noRedirect && !namedByHand);
+  const bool httpsOnly = isHttps(arguments.url);
+  applyRedirectPolicy(easy, !arguments.noRedirect && !namedByHand, httpsOnly);
   CurlExchange transfer(easy, limitsFor(arguments.timeoutSeconds));
   Response response;
-  const bool completed = transfer.perform() && (!namedByHand || arguments.noRedirect ||
-                                                followRedirects(easy, transfer, response.failure));
+  const bool completed =
+      transfer.perform() && (!namedByHand || arguments.noRedirect ||
+                             followRedirects(easy, transfer, httpsOnly, response.failure));
   if (!completed) {
     if (response.failure.empty()) response.failure = transfer.failure();
     return response;
@@ -341,6 +354,10 @@ Bytes HttpRequest(const HttpRequestArguments& arguments) {
 }
 
 void AbortExchanges() { AbortAllExchanges(); }
+
+void CancelExchanges() { CancelExchangesInProgress(); }
+
+bool LatestExchangeCancelled() { return ExchangesAborted(); }
 
 // A connection made with CURLOPT_CONNECT_ONLY is never handed to a later transfer (libcurl 7.88
 // closes it once another transfer looks for one to reuse), so the connection is warmed by a HEAD

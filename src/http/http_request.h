@@ -56,6 +56,24 @@ Bytes HttpRequest(const HttpRequestArguments& arguments);
 // that is closing while an exchange may be running.
 void AbortExchanges();
 
+// Ends every exchange in progress on any thread as a failed one ("cancelled") within a wake of its
+// wait, and those that a thread makes later inside a CancellableExchanges scope that was open
+// when it was called; other later exchanges run as usual. For a user who gave up waiting.
+void CancelExchanges();
+// Whether AbortExchanges or CancelExchanges has ended, or would end, the calling thread's latest
+// exchange.
+bool LatestExchangeCancelled();
+
+// A stretch of a thread's work, such as one task, whose exchanges CancelExchanges ends from the
+// moment the scope opens, those it has not started yet included.
+class CancellableExchanges {
+ public:
+  CancellableExchanges();
+  ~CancellableExchanges();
+  CancellableExchanges(const CancellableExchanges&) = delete;
+  CancellableExchanges& operator=(const CancellableExchanges&) = delete;
+};
+
 // Opens a connection to the host of `url` (name resolution, connecting, and the TLS handshake of
 // an https URL verified as with `verifyCertificates`) into the process-wide pool, so that the
 // next HttpRequest to that host with the same verification reuses it. False when no connection

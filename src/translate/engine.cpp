@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "translate/engine.h"
 
+#include "http/http_request.h"
 #include "platform/code_page.h"
 #include "translate/answer_cache.h"
 #include "translate/offline_engine.h"
@@ -34,6 +35,13 @@ const Text& serverUnreachableText() {
   return text;
 }
 
+// What a translation is kept under: the text as the engine reads it. The dictionary reads the
+// UTF-8, which tells apart characters that code page 936 writes alike ("?" and "😀").
+std::string cacheKey(Engine engine, const SourceText& source) {
+  if (engine != Engine::kOffline) return source.text;
+  return source.utf8.empty() ? GbkToUtf8(source.text) : source.utf8;
+}
+
 TranslationService serviceOf(const TranslationSettings& settings) {
   return {.endpoint = settings.endpoint,
           .appId = settings.appId,
@@ -49,7 +57,7 @@ enum class ServiceOutcome {
   kRefused,      // an answer with an error code
   kUnreachable,  // no answer the service could have given: no connection, a time-out, a body
                  // that is not its JSON
-  kNotSent,      // the runner ended without running the exchange
+  kCancelled,    // the user gave up waiting: the exchange was ended, or never ran
 };
 
 struct ServiceAnswer {
@@ -103,20 +111,21 @@ struct Translator::State {
     unreachableCause.clear();
   }
 
-  bool translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
-  bool translateByService(const Text& source, Text& translation, Text& errorText,
+  bool translate(const SourceText& source, Text& translation, Text& errorText,
+                 TranslationReport& report);
+  bool translateByService(const SourceText& source, Text& translation, Text& errorText,
                           TranslationReport& report);
-  bool translateOffline(const Text& source, Text& translation, Text& errorText,
+  bool translateOffline(const SourceText& source, Text& translation, Text& errorText,
                         TranslationReport& report);
-  bool translateAuto(const Text& source, Text& translation, Text& errorText,
+  bool translateAuto(const SourceText& source, Text& translation, Text& errorText,
                      TranslationReport& report);
   ServiceAnswer askService(const Text& source, TranslationReport& report);
   // Hands the service's answer on as TranslateText would, keeping a translation under `engine`;
   // with the offline stand-in, the dictionary answers for a failure when it knows the text.
   enum class StandIn { kNone, kOffline };
-  bool deliver(ServiceAnswer answer, Engine engine, StandIn standIn, const Text& source,
+  bool deliver(ServiceAnswer answer, Engine engine, StandIn standIn, const SourceText& source,
                Text& translation, Text& errorText, TranslationReport& report);
-  bool offlineStandsIn(const Text& source, Text& translation, TranslationReport& report);
+  bool offlineStandsIn(const SourceText& source, Text& translation, TranslationReport& report);
   bool serviceResting() const { return serviceRetryAt && clock() < *serviceRetryAt; }
 };
 
@@ -124,20 +133,22 @@ ServiceAnswer Translator::State::askService(const Text& source, TranslationRepor
   ServiceAnswer answer{.translation = unassigned()};
   bool exchanged = false;
   bool translated = false;
+  bool cancelled = false;
   const TranslationService service = serviceOf(settings);
   const auto exchange = [&] {
     exchanged = true;
     translated = TranslateText(source, answer.translation, answer.errorText, service, &report);
+    cancelled = !translated && LatestExchangeCancelled();
   };
   if (runner) {
     runner(exchange);
   } else {
     exchange();
   }
-  if (!exchanged) {
-    answer.outcome = ServiceOutcome::kNotSent;
+  if (!exchanged || cancelled) {
+    answer.outcome = ServiceOutcome::kCancelled;
     answer.errorText = serverUnreachableText();
-    report.cause = "the exchange with the service did not run";
+    report.cause = exchanged ? "cancelled" : "the exchange with the service did not run";
   } else if (translated) {
     answer.outcome =
         answer.translation == unassigned() ? ServiceOutcome::kNothing : ServiceOutcome::kTranslated;
@@ -149,25 +160,28 @@ ServiceAnswer Translator::State::askService(const Text& source, TranslationRepor
   return answer;
 }
 
-bool Translator::State::translateByService(const Text& source, Text& translation, Text& errorText,
-                                           TranslationReport& report) {
+bool Translator::State::translateByService(const SourceText& source, Text& translation,
+                                           Text& errorText, TranslationReport& report) {
   return deliver(askService(source, report), Engine::kService, StandIn::kNone, source, translation,
                  errorText, report);
 }
 
 bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn standIn,
-                                const Text& source, Text& translation, Text& errorText,
+                                const SourceText& source, Text& translation, Text& errorText,
                                 TranslationReport& report) {
   switch (answer.outcome) {
     case ServiceOutcome::kTranslated:
-      cache.keep(engine, source, answer.translation);
+      cache.keep(engine, source.text, answer.translation);
       translation = std::move(answer.translation);
       return true;
     case ServiceOutcome::kNothing:
       return true;
+    case ServiceOutcome::kCancelled:
+      // Nobody waits for this answer any longer: the dictionary does not stand in for it.
+      errorText = std::move(answer.errorText);
+      return false;
     case ServiceOutcome::kRefused:
     case ServiceOutcome::kUnreachable:
-    case ServiceOutcome::kNotSent:
       break;
   }
   if (standIn == StandIn::kOffline && offlineStandsIn(source, translation, report)) return true;
@@ -175,8 +189,8 @@ bool Translator::State::deliver(ServiceAnswer answer, Engine engine, StandIn sta
   return false;
 }
 
-bool Translator::State::translateOffline(const Text& source, Text& translation, Text& errorText,
-                                         TranslationReport& report) {
+bool Translator::State::translateOffline(const SourceText& source, Text& translation,
+                                         Text& errorText, TranslationReport& report) {
   std::string error;
   std::optional<OfflineEngine::Answer> answer = offline->translate(source, error);
   if (!answer) {
@@ -184,7 +198,7 @@ bool Translator::State::translateOffline(const Text& source, Text& translation, 
     report.cause = std::move(error);
     return false;
   }
-  cache.keep(Engine::kOffline, source, answer->translation);
+  cache.keep(Engine::kOffline, cacheKey(Engine::kOffline, source), answer->translation);
   translation = std::move(answer->translation);
   report.answeredBy = AnsweredBy::kOffline;
   return true;
@@ -193,7 +207,7 @@ bool Translator::State::translateOffline(const Text& source, Text& translation, 
 // The service first; the dictionary in its place when the service gives no translation and the
 // dictionary knows every word. Only the service's translations are kept: a text the dictionary
 // answered while the service was away goes to the service again once it is back.
-bool Translator::State::translateAuto(const Text& source, Text& translation, Text& errorText,
+bool Translator::State::translateAuto(const SourceText& source, Text& translation, Text& errorText,
                                       TranslationReport& report) {
   if (serviceResting()) {
     report.cause = unreachableCause;
@@ -205,7 +219,7 @@ bool Translator::State::translateAuto(const Text& source, Text& translation, Tex
   if (answer.outcome == ServiceOutcome::kUnreachable) {
     serviceRetryAt = clock() + kServiceRetryDelay;
     unreachableCause = report.cause;
-  } else {
+  } else if (answer.outcome != ServiceOutcome::kCancelled) {
     serviceRetryAt.reset();
   }
   return deliver(std::move(answer), Engine::kAuto, StandIn::kOffline, source, translation,
@@ -214,7 +228,7 @@ bool Translator::State::translateAuto(const Text& source, Text& translation, Tex
 
 // Answers for the service when the dictionary knows every word of `source`; the report keeps
 // the service's cause, with the dictionary's own trouble added when it could not be opened.
-bool Translator::State::offlineStandsIn(const Text& source, Text& translation,
+bool Translator::State::offlineStandsIn(const SourceText& source, Text& translation,
                                         TranslationReport& report) {
   std::string error;
   std::optional<OfflineEngine::Answer> answer = offline->translate(source, error);
@@ -229,10 +243,10 @@ bool Translator::State::offlineStandsIn(const Text& source, Text& translation,
   return true;
 }
 
-bool Translator::State::translate(const Text& source, Text& translation, Text& errorText,
+bool Translator::State::translate(const SourceText& source, Text& translation, Text& errorText,
                                   TranslationReport& report) {
   report = {};
-  if (const Text* kept = cache.find(settings.engine, source)) {
+  if (const Text* kept = cache.find(settings.engine, cacheKey(settings.engine, source))) {
     translation = *kept;
     report.answeredBy = AnsweredBy::kCache;
     return true;
@@ -256,7 +270,7 @@ Translator::Translator(TranslationSettings settings, ExchangeRunner runner, Cloc
 
 Translator::~Translator() = default;
 
-bool Translator::Translate(const Text& source, Text& translation, Text& errorText,
+bool Translator::Translate(const SourceText& source, Text& translation, Text& errorText,
                            TranslationReport& report) {
   return state_->translate(source, translation, errorText, report);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/text.h"
+#include "translate/source_text.h"
 #include "translate/translation_report.h"
 
 #include <chrono>
@@ -46,8 +47,10 @@ using ExchangeRunner = std::function<void(const std::function<void()>& exchange)
 // engine gave: the service's translation under `service` and `auto`, the dictionary's under
 // `offline`. Under `auto`, after an exchange that brought no answer (no connection, a time-out,
 // a body that is not the service's), the service is left alone for 30 seconds by `clock`: the
-// dictionary answers what it knows, anything else fails as the unreachable service does. Call
-// it from one thread at a time; the runner may carry the exchange to another.
+// dictionary answers what it knows, anything else fails as the unreachable service does. An
+// exchange that was cancelled (CancelExchanges, AbortExchanges) or that the runner did not run
+// fails: nobody waits for it, so no engine stands in. Call it from one thread at a time; the
+// runner may carry the exchange to another.
 class Translator {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -59,7 +62,8 @@ class Translator {
 
   // As TranslateText: true with `translation` set, true with nothing assigned for the service's
   // answer without a result, false with `errorText` set.
-  bool Translate(const Text& source, Text& translation, Text& errorText, TranslationReport& report);
+  bool Translate(const SourceText& source, Text& translation, Text& errorText,
+                 TranslationReport& report);
 
   const TranslationSettings& settings() const;
   // Takes effect for the next translation; forgets every kept answer, reopens the dictionary

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/text.h"
+#include "translate/source_text.h"
 
 #include <memory>
 #include <optional>
@@ -11,9 +12,10 @@ namespace quillmere {
 
 class Dictionary;
 
-// The offline dictionary as a translation engine: code page 936 text in and out, the direction
-// chosen as the service chooses it, the index opened on first use and only once, so that a
-// missing or corrupt index costs one attempt, not one per keystroke.
+// The offline dictionary as a translation engine: the source read as Unicode (full-width ASCII
+// letters and digits as ASCII), the translation in code page 936, the direction chosen from the
+// code page 936 text as the service chooses it, the index opened on first use and only once, so
+// that a missing or corrupt index costs one attempt, not one per keystroke.
 class OfflineEngine {
  public:
   struct Answer {
@@ -28,7 +30,7 @@ class OfflineEngine {
   OfflineEngine& operator=(const OfflineEngine&) = delete;
 
   // Nothing, with `error` set (UTF-8, plain words), when the index cannot be opened.
-  std::optional<Answer> translate(const Text& source, std::string& error);
+  std::optional<Answer> translate(const SourceText& source, std::string& error);
 
  private:
   const Dictionary* dictionary(std::string& error);

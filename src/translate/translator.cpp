@@ -52,19 +52,12 @@ Text joinTranslations(JsonObject& answer) {
   return translation;
 }
 
-// Why an answer could not be read: the exchange's own failure when it had one.
-std::string unreadableCause(const Bytes& body, const std::string& exchangeFailure) {
-  if (!exchangeFailure.empty()) return exchangeFailure;
-  if (body.empty()) return "the service answered with nothing";
-  return "the service's answer is not in its format";
-}
-
-bool readAnswer(const Bytes& body, Text& translation, Text& errorText,
-                const std::string& exchangeFailure, std::string& cause) {
+bool readAnswer(const Bytes& body, Text& translation, Text& errorText, std::string& cause) {
   JsonObject answer;
   if (!parseAnswer(answer, Utf8BytesToAnsi(body))) {
     errorText = serverUnreachableText();
-    cause = unreadableCause(body, exchangeFailure);
+    cause = body.empty() ? "the service answered with nothing"
+                         : "the service's answer is not in its format";
     return false;
   }
   if (answer.HasMember("error_code")) {
@@ -72,6 +65,13 @@ bool readAnswer(const Bytes& body, Text& translation, Text& errorText,
     cause = ServiceErrorCause(GbkToUtf8(code), GbkToUtf8(answer.GetText("error_msg")));
     if (CompareText(code, kRateLimitedCode) == 0) return true;
     errorText = answer.GetText("error_msg") + errorCodeSeparator() + code;
+    return false;
+  }
+  // An answer without entries ("{}") is not one the service gives: it has no translation to
+  // give, not an empty one.
+  if (answer.Count("trans_result") == 0) {
+    errorText = serverUnreachableText();
+    cause = "the service's answer holds no translation";
     return false;
   }
   translation = joinTranslations(answer);
@@ -106,8 +106,11 @@ bool TranslateText(const Text& source, Text& translation, Text& errorText,
                                   .failure = &failure,
                                   .verifyCertificates = true,
                                   .caFile = Text(service.caFile)});
-  std::string cause;
-  const bool translated = readAnswer(body, translation, errorText, failure, cause);
+  // A failed exchange fails the translation, an error status too whatever its body says
+  // ("HTTP 502" from a gateway).
+  std::string cause = failure;
+  const bool translated = failure.empty() && readAnswer(body, translation, errorText, cause);
+  if (!failure.empty()) errorText = serverUnreachableText();
   if (report != nullptr) {
     report->answeredBy = translated ? AnsweredBy::kService : AnsweredBy::kNone;
     report->cause = std::move(cause);
@@ -137,7 +140,7 @@ Text TranslationForm(const TranslationService& service, const Text& source) {
 
 bool ReadTranslationAnswer(const Bytes& body, Text& translation, Text& errorText) {
   std::string cause;
-  return readAnswer(body, translation, errorText, {}, cause);
+  return readAnswer(body, translation, errorText, cause);
 }
 
 }  // namespace quillmere

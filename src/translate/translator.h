@@ -31,10 +31,11 @@ void InitializeTranslation();
 
 // Translates `source` (Chinese to English when it holds any character outside 0x20-0x7F,
 // else English to Chinese). True with `translation` set on success; true with nothing
-// assigned when the service answers with the error code 54000; false with `errorText` set
-// on failure. An out-parameter a path does not assign keeps the caller's value. `report`, when
-// given, tells whether the service answered and, on a failure or the answer 54000, why: the
-// exchange's failure ("connection refused", "HTTP 502") or the service's error code explained.
+// assigned when the service answers with the error code 54000; false with `errorText` set on
+// failure, which an answer with an HTTP status of 400 or more is, and one without entries. An
+// out-parameter a path does not assign keeps the caller's value. `report`, when given, tells
+// whether the service answered and, on a failure or the answer 54000, why: the exchange's
+// failure ("connection refused", "HTTP 502") or the service's error code explained.
 bool TranslateText(const Text& source, Text& translation, Text& errorText);
 bool TranslateText(const Text& source, Text& translation, Text& errorText,
                    const TranslationService& service, TranslationReport* report = nullptr);

@@ -240,6 +240,43 @@ TEST_F(QuillmereProcessTest, AFailedTranslationExitsWithOneAndItsErrorOnStandard
       << unreachableService.err;
 }
 
+TEST_F(QuillmereProcessTest, TheOfflineEngineReadsAHugeTextOfLinkedNames) {
+  // 100 000 "of", in arguments short enough for the system to pass on.
+  QStringList arguments{"translate", "--engine", "offline", "name"};
+  for (int i = 0; i < 8; ++i) arguments << QString("of name ").repeated(12500);
+  const Outcome outcome = run(arguments);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_GT(outcome.out.size(), 100000u);
+}
+
+TEST_F(QuillmereProcessTest, TheOfflineEngineReadsTheTextAsTyped) {
+  const struct {
+    const char* text;
+    const char* out;
+  } cases[] = {
+      {"获取ＡＢＣ用户", "GETABCUSER\n"},
+      {"获取café列表", "GETCAFéLIST\n"},
+      {"获取😀用户", "GET?USER\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run({"translate", "--engine", "offline", "--style", "upper", c.text});
+    EXPECT_EQ(outcome.out, c.out) << c.text;
+  }
+}
+
+TEST_F(QuillmereProcessTest, AnErrorStatusIsAFailureThatNamesIt) {
+  ScriptedServer gateway([](const RecordedRequest&) {
+    return httpReply(500, "Content-Type: application/json\r\n", R"({"message":"internal error"})");
+  });
+  const Outcome outcome =
+      run({"translate", "--engine", "service", "--endpoint",
+           QString::fromStdString(gateway.url("/api/trans/vip/translate")), "hello"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find("访问服务器失败"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("HTTP 500"), std::string::npos) << outcome.err;
+}
+
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
        {QStringList{"translate"}, QStringList{"translate", "--style", "screaming", "x"},

@@ -40,10 +40,10 @@ class OfflineWindowTest : public ::testing::Test {
                                                          .secretKey = settings::kSecretKey,
                                                          .indexPath = QUILLMERE_DICTIONARY_INDEX},
                                      exchanges_.runner());
-    window_ = std::make_unique<MainWindow>(
-        [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
-          return translator_->Translate(source, translation, errorText, report);
-        });
+    window_ = std::make_unique<MainWindow>([this](const SourceText& source, Text& translation,
+                                                  Text& errorText, TranslationReport& report) {
+      return translator_->Translate(source, translation, errorText, report);
+    });
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
@@ -99,6 +99,28 @@ TEST_F(OfflineWindowTest, TheDictionaryAnswersAndTheToolTipNamesIt) {
     EXPECT_EQ(QApplication::clipboard()->text(), "getUserName") << name;
   }
   EXPECT_TRUE(service.requests().empty());
+}
+
+// The dictionary reads the box as typed: full-width letters as ASCII, accented letters inside
+// their word, a character code page 936 lacks as a character of its own ("?" in the translation).
+TEST_F(OfflineWindowTest, TheDictionaryReadsTheBoxAsTyped) {
+  const struct {
+    QString typed;
+    QString shown;
+    QString upper;
+  } cases[] = {
+      {QStringLiteral("获取ＡＢＣ用户"), "get ABC user", "GETABCUSER"},
+      {QStringLiteral("获取café列表"), QStringLiteral("get café list"),
+       QStringLiteral("GETCAFéLIST")},
+      {QStringLiteral("获取😀用户"), "get ? user", "GET?USER"},
+  };
+  for (const auto& c : cases) {
+    open(Engine::kOffline, refusedEndpoint());
+    type(c.typed);
+    EXPECT_EQ(resultText(), c.shown) << c.typed.toStdString();
+    QTest::mouseClick(window_->按钮_全大写, Qt::LeftButton);
+    EXPECT_EQ(resultText(), c.upper) << c.typed.toStdString();
+  }
 }
 
 // What the dictionary does not know fails as the unreachable service does, and nothing of the

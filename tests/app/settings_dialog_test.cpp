@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/settings_dialog.h"
 
+#include "app/main_window.h"
+#include "app/translation_cache.h"
 #include "platform/code_page.h"
 #include "settings_fixture.h"
 #include "support/fake_translation_service.h"
@@ -135,28 +137,98 @@ TEST_F(SettingsDialogTest, TheTestButtonTranslatesWithTheValuesInTheDialogNotThe
   EXPECT_EQ(translator_.settings().secretKey, settings::kSecretKey);
 }
 
-TEST_F(SettingsDialogTest, TheTestRunsThroughTheRunnerAndTheDialogStaysTillItEnds) {
-  SettingsDialog* dialog = nullptr;
-  int exchanges = 0;
-  // A runner that keeps the window going lets the user press Esc or close the dialog meanwhile.
-  const ExchangeRunner runner = [&](const std::function<void()>& exchange) {
-    ++exchanges;
-    EXPECT_FALSE(dialog->buttons->isEnabled());
-    EXPECT_FALSE(dialog->testButton->isEnabled());
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    dialog->close();
-    exchange();
-  };
-  SettingsDialog opened(sources_, translator_, runner);
-  dialog = &opened;
-  opened.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&opened));
-  EXPECT_TRUE(runTest(opened).startsWith("测试成功："));
-  EXPECT_EQ(exchanges, 1);
-  EXPECT_TRUE(opened.isVisible());
-  EXPECT_TRUE(opened.buttons->isEnabled());
-  QTest::keyClick(&opened, Qt::Key_Escape);
-  EXPECT_FALSE(opened.isVisible());
+// The runner keeps the window going, so the user can press Esc or close the dialog while the
+// test's exchange waits: the dialog goes at once, which ends that exchange, and is closed for
+// good once the test returns, with nothing reported.
+TEST_F(SettingsDialogTest, ClosingTheDialogDuringTheTestHidesItAtOnceAndClosesItAfterwards) {
+  using Close = void (*)(SettingsDialog & dialog);
+  const Close closes[] = {[](SettingsDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+                          [](SettingsDialog& dialog) { dialog.close(); }};
+  for (const Close close : closes) {
+    SettingsDialog* dialog = nullptr;
+    int exchanges = 0;
+    bool visibleOnceClosed = true;
+    const ExchangeRunner runner = [&](const std::function<void()>& exchange) {
+      ++exchanges;
+      EXPECT_FALSE(dialog->buttons->isEnabled());
+      EXPECT_FALSE(dialog->testButton->isEnabled());
+      close(*dialog);
+      visibleOnceClosed = dialog->isVisible();
+      exchange();
+    };
+    SettingsDialog opened(sources_, translator_, runner);
+    dialog = &opened;
+    QSignalSpy rejected(&opened, &QDialog::rejected);
+    opened.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opened));
+    QTest::mouseClick(opened.testButton, Qt::LeftButton);
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_FALSE(visibleOnceClosed);
+    EXPECT_FALSE(opened.isVisible());
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(opened.message->text(), "正在测试……");
+  }
+}
+
+// The button tests the service: under `auto` the dictionary, which knows "hello", never answers
+// for a service that refuses or cannot be reached.
+TEST_F(SettingsDialogTest, UnderAutoTheTestReportsTheServicesOwnResult) {
+  sources_.compiledIn.engine = Engine::kAuto;
+  sources_.compiledIn.indexPath = QUILLMERE_DICTIONARY_INDEX;
+  const auto dialog = open();
+  ASSERT_EQ(dialog->engineBox->currentData().toString(), "auto");
+
+  enter(dialog->secretKeyEdit, kSecretMarker);
+  const QString refused = runTest(*dialog);
+  EXPECT_TRUE(refused.startsWith("测试失败：")) << refused.toStdString();
+  EXPECT_TRUE(refused.contains("54001")) << refused.toStdString();
+
+  enter(dialog->secretKeyEdit, settings::kSecretKey);
+  enter(dialog->endpointEdit, unreachable());
+  const QString unreached = runTest(*dialog);
+  EXPECT_TRUE(unreached.startsWith("测试失败：")) << unreached.toStdString();
+
+  enter(dialog->endpointEdit, QString::fromStdString(service_.endpoint()));
+  const QString success = runTest(*dialog);
+  EXPECT_TRUE(success.startsWith("测试成功：hello → 你好")) << success.toStdString();
+  EXPECT_TRUE(success.contains("在线翻译服务")) << success.toStdString();
+}
+
+// A naming command compares the source with the one last translated; new settings that may
+// translate it otherwise make it translate again.
+TEST_F(SettingsDialogTest, SavingSettingsThatTranslateOtherwiseMakesTheNextNamingCommandTranslate) {
+  FakeTranslationService other(settings::kAppId, settings::kSecretKey);
+  other.answerWith([](const FakeTranslationService::Request& request) {
+    return FakeTranslationService::successAnswer("zh", "en", {{request.query, "customer"}});
+  });
+  ClearTranslationCache();
+  translator_.setSettings(ResolveSettings(sources_).settings);
+  MainWindow window(
+      [this](const Text& source, Text& translation, Text& errorText, TranslationReport& report) {
+        return translator_.Translate(source, translation, errorText, report);
+      });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.编辑框_欲翻译文本->insertPlainText(QStringLiteral("用户"));
+  ASSERT_EQ(window.编辑框_翻译展示文本->readText(), "user");
+
+  // Saving the values as they were keeps the translation.
+  const std::size_t asked = service_.requests().size();
+  auto dialog = std::make_unique<SettingsDialog>(sources_, translator_, ExchangeRunner{});
+  dialog->show();
+  save(*dialog);
+  QTest::mouseClick(window.按钮_帕斯卡, Qt::LeftButton);
+  EXPECT_EQ(window.编辑框_翻译展示文本->readText(), "User");
+  EXPECT_EQ(service_.requests().size(), asked);
+
+  dialog = std::make_unique<SettingsDialog>(sources_, translator_, ExchangeRunner{});
+  dialog->show();
+  enter(dialog->endpointEdit, QString::fromStdString(other.endpoint()));
+  save(*dialog);
+  QTest::mouseClick(window.按钮_帕斯卡, Qt::LeftButton);
+  EXPECT_EQ(window.编辑框_翻译展示文本->readText(), "Customer");
+  EXPECT_EQ(other.requests().size(), 1u);
+  ClearTranslationCache();
 }
 
 TEST_F(SettingsDialogTest, ValuesThatCannotBeUsedAreNeitherTestedNorSaved) {

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/translation_cache.h"
 #include "app/translation_triggers.h"
+#include "http/http_request.h"
 #include "platform/code_page.h"
 #include "support/fake_translation_service.h"
 #include "support/scripted_server.h"
@@ -10,6 +11,7 @@
 #include "translate/translator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -96,15 +98,13 @@ class WaitingWindowTest : public ::testing::Test {
   void TearDown() override { ClearTranslationCache(); }
 };
 
-TEST_F(WaitingWindowTest, PaintsWhileTheServiceIsSilentAndTypingWaitsForTheExchangeToEnd) {
-  std::atomic<int> served{0};
-  ScriptedServer server([&served](const RecordedRequest&) {
-    return ++served == 1 ? ScriptedReply{.answer = false} : translationReply("ab", "AB");
-  });
+// Keys and clicks made during the wait stay in the window system's queue, which the offscreen
+// platform's test input does not go through: x_session_test.cpp drives them on an X server.
+TEST_F(WaitingWindowTest, PaintsWhileTheServiceIsSilentAndReportsTheFailureOnceItGivesUp) {
+  ScriptedServer server([](const RecordedRequest&) { return ScriptedReply{.answer = false}; });
   ExchangeThread exchanges;
   std::unique_ptr<MainWindow> window = openWindow(exchanges, server.url(kPath), 1);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  EditBox* const source = window->编辑框_欲翻译文本;
   EditBox* const result = window->编辑框_翻译展示文本;
   std::vector<Text> resultWrites;
   QObject::connect(result, &EditBox::contentChanged, window.get(),
@@ -112,59 +112,58 @@ TEST_F(WaitingWindowTest, PaintsWhileTheServiceIsSilentAndTypingWaitsForTheExcha
 
   std::atomic<bool> waiting{false};
   const PaintCounter paints(result->viewport(), waiting);
-  Text sourceAfterTyping;
   const WhenReady whileWaiting([&server] { return server.requests().size() == 1; },
                                [&] {
                                  waiting = true;
                                  result->viewport()->update();
-                                 QTest::keyClicks(source, QStringLiteral("b"));
-                                 sourceAfterTyping = source->readText();
                                });
-  QTest::keyClicks(source, QStringLiteral("a"));  // returns when the silent exchange gives up
+  QTest::keyClicks(window->编辑框_欲翻译文本, QStringLiteral("a"));  // returns when it gives up
   waiting = false;
 
   EXPECT_GT(paints.paintsWhileWaiting(), 0);
-  EXPECT_EQ(sourceAfterTyping, "a");  // the key typed meanwhile had not reached the box
   ASSERT_EQ(resultWrites, std::vector<Text>{QueryErrorText(Utf8ToGbk("访问服务器失败"))});
   EXPECT_TRUE(result->toolTip().startsWith(QStringLiteral("翻译失败：")))
       << result->toolTip().toStdString();
-
-  // Then it arrives, after the handler that waited, and is translated in its turn.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return resultWrites.size() == 2; }, 10000));
-  EXPECT_EQ(source->readText(), "ab");
-  EXPECT_EQ(resultWrites.back(), "AB");
-  const std::vector<RecordedRequest> requests = server.requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_NE(requests[0].body.find("&q=%61&"), std::string::npos) << requests[0].body;
-  EXPECT_NE(requests[1].body.find("&q=%61%62&"), std::string::npos) << requests[1].body;
-  EXPECT_EQ(g_lastSourceText, "ab");
 }
 
-TEST_F(WaitingWindowTest, AClickDuringTheWaitGivesTheFocusAndRunsItsHandlerAfterwards) {
+// Under `auto` the dictionary knows the text, but the user closed the window while the service
+// kept silent: the exchange ends at once, and no engine's answer is shown or copied.
+TEST_F(WaitingWindowTest, ClosingTheWindowDuringAWaitEndsItsExchangeAndNothingIsCopied) {
   std::atomic<int> served{0};
   ScriptedServer server([&served](const RecordedRequest&) {
-    return ++served == 1 ? ScriptedReply{.answer = false} : translationReply("a", "A");
+    return ++served == 1 ? ScriptedReply{.answer = false} : httpReply(200, {}, "ok");
   });
   ExchangeThread exchanges;
-  std::unique_ptr<MainWindow> window = openWindow(exchanges, server.url(kPath), 1);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  EditBox* const result = window->编辑框_翻译展示文本;
+  Translator translator({.engine = Engine::kAuto,
+                         .endpoint = server.url(kPath),
+                         .appId = settings::kAppId,
+                         .secretKey = settings::kSecretKey,
+                         .indexPath = QUILLMERE_DICTIONARY_INDEX,
+                         .timeoutSeconds = 30},
+                        exchanges.runner());
+  MainWindow window([&translator](const Text& source, Text& translation, Text& errorText,
+                                  TranslationReport& report) {
+    return translator.Translate(source, translation, errorText, report);
+  });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::clipboard()->setText(QStringLiteral("copied before"));
+  const Text shownBefore = window.编辑框_翻译展示文本->readText();
 
-  QWidget* focusDuringWait = nullptr;
-  const WhenReady whileWaiting([&server] { return server.requests().size() == 1; },
-                               [&] {
-                                 // As the window system delivers it: to the native window.
-                                 const QPoint at = result->mapTo(window.get(), QPoint(20, 10));
-                                 QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-                                 focusDuringWait = QApplication::focusWidget();
-                               });
-  QTest::keyClicks(window->编辑框_欲翻译文本, QStringLiteral("a"));
-  EXPECT_EQ(focusDuringWait, window->编辑框_欲翻译文本);
+  {
+    const WhenReady whileWaiting([&server] { return server.requests().size() == 1; },
+                                 [&window] { window.close(); });
+    const auto start = std::chrono::steady_clock::now();
+    window.编辑框_欲翻译文本->insertPlainText(QStringLiteral("用户"));
+    // Well before the exchange's own 30 s: the close ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  }
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.编辑框_翻译展示文本->readText(), shownBefore);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied before"));
 
-  // The click gives the result box the focus, which translates again and selects the result.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return result->readText() == "A"; }, 10000));
-  EXPECT_EQ(QApplication::focusWidget(), result);
-  EXPECT_EQ(result->textCursor().selectedText(), "A");
+  // The program goes on: later exchanges run.
+  exchanges.run([&] { EXPECT_EQ(HttpRequest({.url = server.url("/later")}), (Bytes{'o', 'k'})); });
   EXPECT_EQ(server.requests().size(), 2u);
 }
 

@@ -99,6 +99,8 @@ TEST_F(FixtureDictionary, TranslatesChineseToLowerCaseEnglishWords) {
       {"丞", "cheng", false},
       {"获取𠮷", "get 𠮷", false},
       {"こんにちは用户", "こんにちは user", false},
+      {"获取😀用户", "get 😀 user", false},
+      {"获取café列表", "get café list", false},
       {"", "", false},
       {"，。", "", false},
   };
@@ -142,6 +144,7 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       {"get md5", "获取md5", false},
       {"user, name", "用户名称", true},
       {"获取 user", "获取用户", false},
+      {"get café", "获取café", false},
       {"", "", false},
       {"!?", "", false},
   };
@@ -173,6 +176,20 @@ TEST_F(FixtureDictionary, HugeInputStaysBounded) {
   }
   EXPECT_EQ(dictionary_->ChineseToEnglish(chinese).text.size(), 20000 * 14 - 1);
   EXPECT_EQ(dictionary_->EnglishToChinese(english).text.size(), 20000 * 15u);
+}
+
+TEST_F(FixtureDictionary, LongChainsOfOfReadBackwards) {
+  // Each "of" turns the order around once; a text of nothing else must not exhaust the stack.
+  std::string chain = "name";
+  for (int i = 0; i < 3; ++i) chain += " of user";
+  EXPECT_EQ(dictionary_->EnglishToChinese(chain).text, "用户用户用户名称");
+  std::string ofs;
+  for (int i = 0; i < 100000; ++i) ofs += "of ";
+  const DictionaryTranslation translation = dictionary_->EnglishToChinese(ofs);
+  EXPECT_FALSE(translation.text.empty());
+  std::string names = "name";
+  for (int i = 0; i < 100000; ++i) names += " of name";
+  EXPECT_EQ(dictionary_->EnglishToChinese(names).text.size(), 100001 * std::string("名称").size());
 }
 
 }  // namespace

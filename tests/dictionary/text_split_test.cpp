@@ -39,6 +39,13 @@ TEST(TextRuns, SeparatesChineseAsciiAndOtherScripts) {
       {"", ""},
       {"こんにちは世界", "F[こんにちは]H[世界]"},
       {"ｕｓｅｒ名", "F[ｕｓｅｒ]H[名]"},
+      // Accented Latin letters stay inside their word, wherever they stand in it.
+      {"café", "F[café]"},
+      {"获取café列表", "H[获取]F[café]H[列表]"},
+      {"élan vital", "F[élan]A[vital]"},
+      {"naïve-user", "F[naïve]A[user]"},
+      {"cafe\xCC\x81s", "F[cafe\xCC\x81s]"},
+      {"user😀", "A[user]F[😀]"},
       {"𠮷野家〇", "H[𠮷野家〇]"},
       // Bytes that are not UTF-8 stay, as text of no known script.
       {"a\xFF\xFE"

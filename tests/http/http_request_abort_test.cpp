@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -92,6 +94,47 @@ TEST(AbortExchanges, EndsAnExchangeSendingItsBody) {
 
 TEST(AbortExchanges, MakesEveryLaterExchangeFailAtOnce) {
   expectInChildProcess(aLaterExchangeFailsAtOnce);
+}
+
+// Unlike the abort order, the cancel order leaves the process's later exchanges alone: it ends
+// those in progress, and those a CancellableExchanges scope open at the time has yet to make.
+TEST(CancelExchanges, EndsTheExchangesUnderWayAndThoseOfAnOpenScopeOnly) {
+  std::atomic<int> served{0};
+  ScriptedServer server([&served](const RecordedRequest&) {
+    return ++served == 1 ? test::ScriptedReply{.answer = false} : test::httpReply(200, "", "ok");
+  });
+  Exchange waiting;
+  bool cancelledSeen = false;
+  std::thread worker([&] {
+    waiting.outcome = runRequest({.url = server.url("/wait"), .failure = &waiting.failure});
+    cancelledSeen = LatestExchangeCancelled();
+  });
+  while (server.requests().empty()) std::this_thread::sleep_for(1ms);
+  CancelExchanges();
+  worker.join();
+  EXPECT_TRUE(waiting.outcome.failed());
+  EXPECT_EQ(waiting.failure, "cancelled");
+  EXPECT_TRUE(cancelledSeen);
+
+  EXPECT_EQ(runRequest({.url = server.url("/later")}).bodyText, "ok");
+  EXPECT_FALSE(LatestExchangeCancelled());
+
+  std::promise<void> opened;
+  std::promise<void> ordered;
+  Exchange inScope;
+  std::thread scoped([&] {
+    const CancellableExchanges scope;
+    opened.set_value();
+    ordered.get_future().wait();
+    inScope.outcome = runRequest({.url = server.url("/scoped"), .failure = &inScope.failure});
+  });
+  opened.get_future().wait();
+  CancelExchanges();
+  ordered.set_value();
+  scoped.join();
+  EXPECT_EQ(inScope.failure, "cancelled");
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(runRequest({.url = server.url("/after")}).bodyText, "ok");
 }
 
 TEST(WarmConnection, LeavesAConnectionTheNextRequestReuses) {

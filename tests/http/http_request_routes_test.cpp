@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -216,6 +217,55 @@ TEST(HttpRequestTls, AcceptsTheListedCertificateProblemsOnly) {
     EXPECT_EQ(outcome.bodyText, c.answered ? "secure" : "") << c.name;
     EXPECT_EQ(outcome.status, c.answered ? 200 : 0) << c.name;
   }
+}
+
+// An exchange begun on https never goes on in clear, whoever follows the redirect: libcurl for a
+// GET or a POST, the routine itself for a method named by hand. A redirect within https is still
+// followed.
+TEST(HttpRequestTls, RedirectsFromHttpsStayOnHttps) {
+  std::atomic<int> plainRequests = 0;
+  httplib::Server plain;
+  const auto count = [&](const httplib::Request&, httplib::Response& response) {
+    ++plainRequests;
+    response.set_content("in clear", "text/plain");
+  };
+  plain.Get("/final", count);
+  plain.Post("/final", count);
+  plain.Put("/final", count);
+  ServerThread plainThread(plain);
+
+  const auto made = test::makeSelfSignedCertificate();
+  httplib::SSLServer secure(made.certificate.get(), made.key.get());
+  const std::string clearUrl = plainThread.url("/final");
+  const auto route = [&](const httplib::Request& request, httplib::Response& response) {
+    if (request.path == "/final") {
+      response.set_content("secure", "text/plain");
+    } else {
+      response.set_redirect(request.path == "/to-http" ? clearUrl : "/final", 307);
+    }
+  };
+  for (const char* path : {"/to-http", "/to-https", "/final"}) {
+    secure.Get(path, route);
+    secure.Post(path, route);
+    secure.Put(path, route);
+  }
+  ServerThread secureThread(secure, "https");
+
+  for (const int method : {0, 1, 3}) {
+    SCOPED_TRACE(method);
+    const Text body = method == 0 ? "" : "b=1";
+    std::string failure;
+    const auto refused = runRequest(
+        {.url = secureThread.url("/to-http"), .method = method, .body = body, .failure = &failure});
+    EXPECT_TRUE(refused.failed());
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(failure, "redirect to http refused");
+    const auto followed =
+        runRequest({.url = secureThread.url("/to-https"), .method = method, .body = body});
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.bodyText, "secure");
+  }
+  EXPECT_EQ(plainRequests, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "translate/engine.h"
 
 #include "dictionary/dictionary.h"
+#include "http/http_request.h"
 #include "platform/code_page.h"
 #include "support/fake_translation_service.h"
 #include "support/scripted_server.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -141,19 +143,49 @@ TEST_F(TranslatorTest, ARunnerOnAnotherThreadCarriesTheExchange) {
   EXPECT_EQ(outcome.translation, Utf8ToGbk("用户"));
 }
 
-TEST_F(TranslatorTest, AnExchangeTheRunnerDidNotRunIsAFailureButNoReasonToPause) {
+// Nobody waits for an exchange that the runner did not run or that was cancelled: no engine
+// stands in for it, even under `auto` with a dictionary that knows the text, and the service is
+// not taken for unreachable.
+TEST_F(TranslatorTest, AnExchangeNotRunOrCancelledFailsWithNoStandInAndNoPause) {
+  indexPath_ = kIndex;
+  const Text known = "user";
+  ASSERT_TRUE(dictionaryReading(known).complete);
   int calls = 0;
-  Translator translator(settingsFor(Engine::kAuto),
-                        [&calls](const std::function<void()>&) { ++calls; });
+  Translator notRun(settingsFor(Engine::kAuto),
+                    [&calls](const std::function<void()>&) { ++calls; });
   for (int i = 0; i < 2; ++i) {
-    const Outcome outcome = translate(translator, "user");
+    const Outcome outcome = translate(notRun, known);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.translation, "unassigned");
     EXPECT_EQ(outcome.errorText, Utf8ToGbk("访问服务器失败"));
+    EXPECT_EQ(outcome.report.answeredBy, AnsweredBy::kNone);
     EXPECT_FALSE(outcome.report.cause.empty());
   }
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(service_.requests().empty());
+
+  std::atomic<int> served{0};
+  test::ScriptedServer server([&served](const test::RecordedRequest&) {
+    if (++served == 1) return test::ScriptedReply{.answer = false};
+    return test::httpReply(200, "Content-Type: application/json\r\n",
+                           FakeTranslationService::successAnswer("en", "zh", {{"user", "用户"}}));
+  });
+  const auto translator = make(settingsFor(Engine::kAuto, server.url("/api/trans/vip/translate")));
+  std::thread user([&server] {
+    while (server.requests().empty()) std::this_thread::sleep_for(1ms);
+    CancelExchanges();
+  });
+  const Outcome cancelled = translate(*translator, known);
+  user.join();
+  EXPECT_FALSE(cancelled.ok);
+  EXPECT_EQ(cancelled.translation, "unassigned");
+  EXPECT_EQ(cancelled.errorText, Utf8ToGbk("访问服务器失败"));
+  EXPECT_EQ(cancelled.report.answeredBy, AnsweredBy::kNone);
+  EXPECT_EQ(cancelled.report.cause, "cancelled");
+  const Outcome next = translate(*translator, known);
+  EXPECT_TRUE(next.ok);
+  EXPECT_EQ(next.report.answeredBy, AnsweredBy::kService);
+  EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(TranslatorTest, ARetypedTextIsAnsweredFromWhatWasKept) {
@@ -173,14 +205,55 @@ TEST_F(TranslatorTest, ARetypedTextIsAnsweredFromWhatWasKept) {
   }
 }
 
-TEST_F(TranslatorTest, AnEmptyTranslationIsKeptAsTheServiceGaveIt) {
-  answer(FakeTranslationService::successAnswer("en", "zh", {}));
+TEST_F(TranslatorTest, AnEmptyTranslationIsKeptButAnAnswerWithoutEntriesIsNot) {
+  answer(FakeTranslationService::successAnswer("en", "zh", {{"x", ""}}));
   const auto translator = make(settingsFor(Engine::kAuto));
   translate(*translator, "x");
   const Outcome again = translate(*translator, "x");
   EXPECT_TRUE(again.ok);
   EXPECT_EQ(again.translation, "");
+  EXPECT_EQ(again.report.answeredBy, AnsweredBy::kCache);
   EXPECT_EQ(service_.requests().size(), 1u);
+
+  indexPath_ = kIndex;
+  for (const char* body : {"{}", R"({"trans_result":[]})"}) {
+    answer(body);
+    const auto service = make(settingsFor(Engine::kService));
+    for (int i = 0; i < 2; ++i) {
+      const Outcome outcome = translate(*service, Utf8ToGbk("获取用户名"));
+      EXPECT_FALSE(outcome.ok) << body;
+      EXPECT_EQ(outcome.translation, "unassigned") << body;
+      EXPECT_EQ(outcome.errorText, Utf8ToGbk("访问服务器失败")) << body;
+      EXPECT_EQ(outcome.report.cause, "the service's answer holds no translation") << body;
+    }
+    const Outcome standIn = translate(*make(settingsFor(Engine::kAuto)), Utf8ToGbk("获取用户名"));
+    EXPECT_TRUE(standIn.ok) << body;
+    EXPECT_EQ(standIn.translation, "get user name") << body;
+    EXPECT_EQ(standIn.report.answeredBy, AnsweredBy::kOffline) << body;
+  }
+  EXPECT_EQ(service_.requests().size(), 7u);
+}
+
+TEST_F(TranslatorTest, AnErrorStatusFailsTheExchangeAndAutoHasTheDictionaryStandIn) {
+  indexPath_ = kIndex;
+  test::ScriptedServer gateway([](const test::RecordedRequest&) {
+    return test::httpReply(500, "Content-Type: application/json\r\n",
+                           R"({"message":"internal error"})");
+  });
+  const std::string endpoint = gateway.url("/api/trans/vip/translate");
+  const Outcome failed = translate(*make(settingsFor(Engine::kService, endpoint)), "hello");
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.translation, "unassigned");
+  EXPECT_EQ(failed.errorText, Utf8ToGbk("访问服务器失败"));
+  EXPECT_EQ(failed.report.cause, "HTTP 500");
+
+  const Outcome known =
+      translate(*make(settingsFor(Engine::kAuto, endpoint)), Utf8ToGbk("获取用户名"));
+  EXPECT_TRUE(known.ok);
+  EXPECT_EQ(known.translation, "get user name");
+  EXPECT_EQ(known.report.answeredBy, AnsweredBy::kOffline);
+  EXPECT_EQ(known.report.cause, "HTTP 500");
+  EXPECT_EQ(gateway.requests().size(), 2u);
 }
 
 TEST_F(TranslatorTest, FailuresAndTheRateLimitAnswerAreAskedAgainEachTime) {
@@ -386,6 +459,40 @@ TEST_F(TranslatorTest, OfflineTranslatesBothWaysWithoutTheService) {
   EXPECT_EQ(translate(*translator, Utf8ToGbk("获取用户名")).translation, "get user name");
   EXPECT_EQ(exchanges_, 0);
   EXPECT_TRUE(service_.requests().empty());
+}
+
+TEST_F(TranslatorTest, OfflineReadsTheSourceAsTypedWhenItHasIt) {
+  indexPath_ = kIndex;
+  const auto translator = make(settingsFor(Engine::kOffline));
+  const struct {
+    const char* typed;
+    const char* translation;
+  } cases[] = {
+      // A character code page 936 lacks is read, not lost: it stays in place, as "?".
+      {"获取😀用户", "get ? user"},
+      {"获取ＡＢＣ用户", "get ABC user"},
+      {"获取ｕｓｅｒ１２", "get user12"},
+      {"获取café列表", "get café list"},
+      {"ｕｓｅｒ", "user"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome;
+    outcome.ok = translator->Translate(SourceText(Utf8ToGbk(c.typed), c.typed), outcome.translation,
+                                       outcome.errorText, outcome.report);
+    EXPECT_TRUE(outcome.ok) << c.typed;
+    EXPECT_EQ(GbkToUtf8(outcome.translation), c.translation) << c.typed;
+  }
+  // Texts that code page 936 writes alike are kept apart.
+  Text translation;
+  Text errorText;
+  TranslationReport report;
+  ASSERT_TRUE(translator->Translate(SourceText(Utf8ToGbk("获取?用户"), "获取?用户"), translation,
+                                    errorText, report));
+  EXPECT_EQ(translation, "get user");
+  ASSERT_TRUE(translator->Translate(SourceText(Utf8ToGbk("获取😀用户"), "获取😀用户"),
+                                    translation, errorText, report));
+  EXPECT_EQ(translation, "get ? user");
+  EXPECT_EQ(report.answeredBy, AnsweredBy::kCache);
 }
 
 TEST_F(TranslatorTest, AnUnusableIndexIsAnErrorWhileTheServiceStillTranslates) {

@@ -41,6 +41,10 @@ class HttpsEndpoint : public ::testing::Test {
                            "application/json");
     };
     server_.Post(std::string(kPath), answer);
+    server_.Post("/moved", [this](const httplib::Request&, httplib::Response& response) {
+      const std::lock_guard lock(mutex_);
+      response.set_redirect(movedTo_, 307);
+    });
     server_.Get(std::string(kPath), answer);
     // A connection serves the warming request and one translation, and idles for a second at
     // most, so that stopping the server waits no longer than that.
@@ -92,6 +96,7 @@ class HttpsEndpoint : public ::testing::Test {
   std::mutex mutex_;
   std::set<int> clientPorts_;
   std::vector<std::string> methods_;
+  std::string movedTo_;
 };
 
 TEST_F(HttpsEndpoint, RefusesACertificateOfAnUnknownAuthority) {
@@ -125,6 +130,20 @@ TEST_F(HttpsEndpoint, NeverTakesAConnectionTheLenientRoutineOpened) {
   const auto outcome = translate(endpoint(), "");
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.report.cause, "certificate refused: self-signed certificate");
+}
+
+TEST_F(HttpsEndpoint, NeverFollowsARedirectToHttp) {
+  FakeTranslationService plain(settings::kAppId, settings::kSecretKey);
+  {
+    const std::lock_guard lock(mutex_);
+    movedTo_ = plain.endpoint();
+  }
+  const auto outcome = translate("https://127.0.0.1:" + std::to_string(port_) + "/moved", caFile_);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.translation, "unassigned");
+  EXPECT_EQ(outcome.errorText, Utf8ToGbk("访问服务器失败"));
+  EXPECT_EQ(outcome.report.cause, "redirect to http refused");
+  EXPECT_TRUE(plain.requests().empty());
 }
 
 TEST_F(HttpsEndpoint, TheFirstTranslationReusesTheWarmedConnection) {

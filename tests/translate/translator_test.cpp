@@ -90,7 +90,6 @@ TEST_F(TranslateTextTest, JoinsEveryEntryWithLineBreaksSkippingLeadingEmptyOnes)
       {{{"x", ""}, {"y", "b"}}, "b"},
       {{{"x", "a"}, {"y", ""}, {"z", "c"}}, "a\r\n\r\nc"},
       {{{"x", "获取用户名"}}, Utf8ToGbk("获取用户名")},
-      {{}, ""},
   };
   for (const auto& c : cases) {
     answer(FakeTranslationService::successAnswer("en", "zh", c.entries));
@@ -187,9 +186,16 @@ TEST(TranslateTextCause, TellsWhyTheExchangeFailedWithoutTheSecretKey) {
       {"never answers", {.answer = false}, "", "访问服务器失败", "no answer in 1 s"},
       {"gateway error page", test::httpReply(502, "", "<html>Bad Gateway</html>"), "",
        "访问服务器失败", "HTTP 502"},
+      // The status decides, whatever the body says.
       {"error status with the service's error",
        test::httpReply(500, "", R"({"error_code":"52002","error_msg":"SYSTEM ERROR"})"), "",
-       "SYSTEM ERROR,错误代码：52002", "52002: system error"},
+       "访问服务器失败", "HTTP 500"},
+      {"error status with its answer of nothing",
+       test::httpReply(503, "", R"({"error_code":"54000","error_msg":"busy"})"), "",
+       "访问服务器失败", "HTTP 503"},
+      {"error status with a translation",
+       test::httpReply(500, "", R"({"trans_result":[{"src":"hello","dst":"ok"}]})"), "",
+       "访问服务器失败", "HTTP 500"},
   };
   for (const auto& c : cases) {
     test::ScriptedServer server([&c](const test::RecordedRequest&) { return c.reply; });
