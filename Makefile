@@ -58,13 +58,15 @@ bench:
 	@$(call enable,QUILLMERE_BUILD_BENCH)
 	cmake --build $(BUILD) --parallel $(JOBS) --target quillmere_bench \
 	  quillmere_dictionary_memory quillmere_waiting_window quillmere_session quillmere_launch \
-	  quillmere_command_launch
+	  quillmere_command_launch quillmere_pick_launch quillmere_lines_throughput
 	$(BUILD)/bench/quillmere_bench $(BENCH_FLAGS)
 	$(BUILD)/bench/quillmere_dictionary_memory
 	$(BUILD)/bench/quillmere_waiting_window
 	$(BUILD)/bench/quillmere_session
 	$(BUILD)/bench/quillmere_launch
 	$(BUILD)/bench/quillmere_command_launch
+	$(BUILD)/bench/quillmere_pick_launch
+	$(BUILD)/bench/quillmere_lines_throughput
 
 # Scores the offline engine on the development tables (each must reach 90 %), then on our own
 # held-out phrases (for the eye: misses are printed, nothing fails on them), then prints the share

@@ -17,8 +17,9 @@ declare -A group_packages=(
          libcurl4-openssl-dev libicu-dev libssl-dev nlohmann-json3-dev fonts-wqy-microhei
          librsvg2-bin zlib1g-dev python3-jieba help2man libxcb1-dev"
   [package]="dpkg-dev file"
-  [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils xvfb xdotool"
-  [bench]="libbenchmark-dev libxcb1-dev"
+  [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils xvfb xdotool
+          xclip dbus-daemon"
+  [bench]="libbenchmark-dev libxcb1-dev xvfb xclip"
   [fuzz]="clang libclang-rt-14-dev"
 )
 # Each group needs the program's build; the tests make the package too.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include "app/line_translation.h"
+#include "app/pick.h"
 #include "app/report_text.h"
 #include "app/widget_text.h"
 #include "platform/code_page.h"
@@ -18,12 +20,16 @@ namespace {
 
 constexpr char kProgram[] = "quillmere";
 constexpr char kTranslateCommand[] = "translate";
+constexpr char kPickCommand[] = "pick";
 
-constexpr std::pair<const char*, NamingStyle> kStyles[] = {
-    {"camel", NamingStyle::kCamel}, {"pascal", NamingStyle::kPascal},
-    {"snake", NamingStyle::kSnake}, {"lower", NamingStyle::kLower},
-    {"upper", NamingStyle::kUpper},
-};
+// The styles' names joined by `separator`.
+QString styleNames(const char* separator) {
+  QStringList names;
+  for (const NamingStyleInfo& info : NamingStyles()) {
+    names << QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size()));
+  }
+  return names.join(QLatin1String(separator));
+}
 
 // The parser and its options, described for --help.
 struct Options {
@@ -49,10 +55,26 @@ struct Options {
                            "FILE"};
   QCommandLineOption style{
       "style",
-      "translate prints the identifier that the window's naming button makes of the "
-      "translation: camel (getUserName), pascal (GetUserName), snake (get_user_name), lower "
-      "(getusername) or upper (GETUSERNAME).",
-      "camel|pascal|snake|lower|upper"};
+      "translate and pick give the identifier made of the translation: camel (getUserName), "
+      "pascal (GetUserName), snake (get_user_name), lower (getusername) and upper "
+      "(GETUSERNAME) as the window's naming buttons make it, constant (GET_USER_NAME), kebab "
+      "(get-user-name), dot (get.user.name), path (get/user/name), title (Get User Name) or "
+      "sentence (Get user name).",
+      "STYLE"};
+  QCommandLineOption lines{
+      "lines",
+      "translate reads standard input and translates each line on its own, writing one line "
+      "for each: an empty line stays empty, a line that fails is reported on standard error "
+      "with its number and leaves an empty line."};
+  QCommandLineOption rate{"rate",
+                          "With --lines, the requests per second the service allows your "
+                          "account (default 1); lines go to it several in a request.",
+                          "N", "1"};
+  QCommandLineOption source{
+      "source",
+      "pick translates the text selected in any program (selection, the default) or the "
+      "clipboard's text (clipboard).",
+      "selection|clipboard"};
   QCommandLineParser parser;
 
   Options() {
@@ -60,7 +82,8 @@ struct Options {
   }
 
   std::vector<const QCommandLineOption*> all() const {
-    return {&help, &version, &engine, &endpoint, &appId, &secretKey, &index, &style};
+    return {&help,  &version, &engine, &endpoint, &appId, &secretKey,
+            &index, &style,   &lines,  &rate,     &source};
   }
 
   const QCommandLineOption* named(const QString& name) const {
@@ -129,11 +152,44 @@ CommandLine usageError(std::string error) {
   return {.action = CommandLine::Action::kUsageError, .error = std::move(error)};
 }
 
-std::optional<NamingStyle> styleNamed(const QString& name) {
-  for (const auto& [styleName, style] : kStyles) {
-    if (name == QLatin1String(styleName)) return style;
+// The options that go with one command only.
+std::string commandOptionsProblem(const Options& options, const QString& command) {
+  const bool translate = command == QLatin1String(kTranslateCommand);
+  const bool pick = command == QLatin1String(kPickCommand);
+  if (options.parser.isSet(options.style) && !translate && !pick) {
+    return "--style goes with translate or pick";
   }
-  return std::nullopt;
+  if (options.parser.isSet(options.lines) && !translate) return "--lines goes with translate";
+  if (options.parser.isSet(options.rate) && !options.parser.isSet(options.lines)) {
+    return "--rate goes with translate --lines";
+  }
+  if (options.parser.isSet(options.source) && !pick) return "--source goes with pick";
+  return {};
+}
+
+// --style, --lines, --rate and --source, checked.
+std::string readCommandOptions(const Options& options, CommandLine& commandLine) {
+  if (options.parser.isSet(options.style)) {
+    commandLine.style = NamingStyleNamed(options.parser.value(options.style).toStdString());
+    if (!commandLine.style) {
+      return "--style is not one of " + styleNames(", ").toStdString();
+    }
+  }
+  commandLine.lines = options.parser.isSet(options.lines);
+  bool number = false;
+  commandLine.rate = options.parser.value(options.rate).toInt(&number);
+  if (!number || commandLine.rate < 1 || commandLine.rate > 1000) {
+    return "--rate is not a number of requests per second from 1 to 1000";
+  }
+  if (options.parser.isSet(options.source)) {
+    const QString source = options.parser.value(options.source);
+    if (source == QLatin1String("clipboard")) {
+      commandLine.source = CommandLine::Source::kClipboard;
+    } else if (source != QLatin1String("selection")) {
+      return "--source is not selection or clipboard";
+    }
+  }
+  return {};
 }
 
 // The setting options' values, checked as every source's values are.
@@ -214,21 +270,28 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return usageError(std::move(problem));
   }
   const QStringList positional = options.parser.positionalArguments();
-  if (positional.isEmpty()) {
-    if (options.parser.isSet(options.style)) return usageError("--style goes with translate");
+  const QString command = positional.isEmpty() ? QString() : positional.front();
+  if (std::string problem = commandOptionsProblem(options, command); !problem.empty()) {
+    return usageError(std::move(problem));
+  }
+  if (positional.isEmpty()) return commandLine;
+  if (command != QLatin1String(kTranslateCommand) && command != QLatin1String(kPickCommand)) {
+    return usageError("unknown command (the commands are translate and pick)");
+  }
+  if (std::string problem = readCommandOptions(options, commandLine); !problem.empty()) {
+    return usageError(std::move(problem));
+  }
+  if (command == QLatin1String(kPickCommand)) {
+    if (positional.size() > 1) return usageError("pick takes no TEXT: it reads the selection");
+    commandLine.action = CommandLine::Action::kPick;
     return commandLine;
   }
-  if (positional.front() != QLatin1String(kTranslateCommand)) {
-    return usageError("unknown command (the one command is translate)");
+  commandLine.action = CommandLine::Action::kTranslate;
+  if (commandLine.lines) {
+    if (positional.size() > 1) return usageError("--lines reads standard input, not TEXT");
+    return commandLine;
   }
   if (positional.size() < 2) return usageError("translate needs the TEXT to translate");
-  if (options.parser.isSet(options.style)) {
-    commandLine.style = styleNamed(options.parser.value(options.style));
-    if (!commandLine.style) {
-      return usageError("--style is not one of camel, pascal, snake, lower and upper");
-    }
-  }
-  commandLine.action = CommandLine::Action::kTranslate;
   commandLine.text = positional.mid(1).join(QLatin1Char(' '));
   return commandLine;
 }
@@ -242,12 +305,22 @@ std::string HelpText() {
   return std::string(
              "Usage: quillmere [OPTION]...\n"
              "  or:  quillmere translate [OPTION]... TEXT...\n"
+             "  or:  quillmere translate --lines [OPTION]... < FILE\n"
+             "  or:  quillmere pick [--style STYLE] [--source selection|clipboard] [OPTION]...\n"
              "Translate words between Chinese and English and name things with them.\n"
              "\n"
              "Without a command, quillmere starts its window. quillmere translate prints\n"
              "the translation of the words of TEXT, joined by spaces: from Chinese to\n"
              "English when TEXT holds a character that is not ASCII, else from English\n"
-             "to Chinese. Put -- before a TEXT that begins with a dash.\n"
+             "to Chinese. Put -- before a TEXT that begins with a dash. With --lines it\n"
+             "translates standard input line by line instead.\n"
+             "\n"
+             "quillmere pick translates the text selected in any program (the X11 primary\n"
+             "selection), puts the translation, or the identifier with --style, on the\n"
+             "clipboard and shows it in a desktop notification; bind it to a key. On X11 a\n"
+             "small background process keeps the clipboard's content until another program\n"
+             "takes the clipboard. Under Wayland it needs wl-paste and wl-copy\n"
+             "(wl-clipboard).\n"
              "\n") +
          optionList.toStdString() +
          "\n"
@@ -257,7 +330,9 @@ std::string HelpText() {
          "(keys engine, endpoint, app_id, secret_key and index), then the values quillmere\n"
          "was built with.\n"
          "\n"
-         "Exit status: 0 when done, 1 when the translation failed, 2 for a usage error.\n";
+         "Exit status: 0 when done, 1 when the translation failed (with --lines: when a\n"
+         "line failed; for pick also when there was nothing to translate), 2 for a usage\n"
+         "error.\n";
 }
 
 std::string VersionText() { return std::string(kProgram) + " " + QUILLMERE_VERSION + "\n"; }
@@ -275,7 +350,9 @@ int RunCommand(const CommandLine& commandLine) {
       writeOut(stdout, VersionText());
       return 0;
     case CommandLine::Action::kTranslate:
-      return translate(commandLine);
+      return commandLine.lines ? TranslateLines(commandLine) : translate(commandLine);
+    case CommandLine::Action::kPick:
+      return Pick(commandLine);
     case CommandLine::Action::kUsageError:
     case CommandLine::Action::kWindow:
       break;

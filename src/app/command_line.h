@@ -14,11 +14,15 @@ namespace quillmere {
 
 // What the program's arguments ask for.
 struct CommandLine {
-  enum class Action { kWindow, kTranslate, kHelp, kVersion, kUsageError };
+  enum class Action { kWindow, kTranslate, kPick, kHelp, kVersion, kUsageError };
+  enum class Source { kSelection, kClipboard };
   Action action = Action::kWindow;
   SettingsValues options{};  // --engine, --endpoint, --app-id, --secret-key, --index, checked
   std::optional<NamingStyle> style{};
   QString text{};       // for kTranslate: the words of TEXT joined by spaces
+  bool lines = false;   // for kTranslate: --lines, the phrases come from standard input
+  int rate = 1;         // for --lines: the service's requests per second (--rate)
+  Source source = Source::kSelection;  // for kPick: --source
   std::string error{};  // for kUsageError: what is wrong, without repeating any argument
 };
 

@@ -4,6 +4,7 @@
 #include "app/clipboard.h"
 #include "app/close_keys.h"
 #include "app/fonts.h"
+#include "app/naming_menu.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -194,6 +195,7 @@ void MainWindow::connectHandlers() {
   connect(按钮_下划线, &QPushButton::clicked, this, &MainWindow::onUnderscoreClicked);
   connect(按钮_帕斯卡, &QPushButton::clicked, this, &MainWindow::onPascalCaseClicked);
   connect(按钮_小驼峰, &QPushButton::clicked, this, &MainWindow::onCamelCaseClicked);
+  AddMoreNamingStyles(编辑框_翻译展示文本, [this](NamingStyle style) { showIdentifier(style); });
 }
 
 void MainWindow::setUpSettingsAccess() {

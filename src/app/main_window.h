@@ -83,8 +83,9 @@ class MainWindow : public QWidget {
   // refreshTranslation, then splits the translation at single spaces into `words`. Returns the
   // number of words, or nothing when the translation failed.
   std::optional<int> RefreshTranslationWords(Text& translation, TextList& words);
-  // Shows the cached translation's words, changed as the word-based `style` changes them and
-  // joined without separators.
+  // Shows the identifier `style` makes of the cached translation: a button's word-based style
+  // changes its words and joins them without separators; the context menu's further styles
+  // take the words as IdentifierWords finds them.
   void showIdentifier(NamingStyle style);
   void onUpperCaseClicked();
   void onLowerCaseClicked();

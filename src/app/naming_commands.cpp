@@ -6,62 +6,6 @@
 #include "app/translation_triggers.h"
 
 namespace quillmere {
-namespace {
-
-using WordChange = Text (*)(const Text& word);
-
-struct WordChanges {
-  WordChange first;
-  WordChange later;
-};
-
-WordChanges wordChangesOf(NamingStyle style) {
-  switch (style) {
-    case NamingStyle::kCamel:
-      return {LowerWord, CapitalizeWord};
-    case NamingStyle::kPascal:
-      return {CapitalizeWord, CapitalizeWord};
-    case NamingStyle::kLower:
-      return {LowerWord, LowerWord};
-    case NamingStyle::kUpper:
-    case NamingStyle::kSnake:
-      break;
-  }
-  return {UpperWord, UpperWord};
-}
-
-Text joinChangedWords(const TextList& words, NamingStyle style) {
-  const WordChanges changes = wordChangesOf(style);
-  Text identifier;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    identifier += i == 0 ? changes.first(words[i]) : changes.later(words[i]);
-  }
-  return identifier;
-}
-
-Text underscoreSpaces(const Text& translation) { return ReplaceText(translation, " ", "_"); }
-
-}  // namespace
-
-Text UpperWord(const Text& word) {
-  Text changed = word;
-  return CharUpper(changed);
-}
-
-Text LowerWord(const Text& word) {
-  Text changed = word;
-  return CharLower(changed);
-}
-
-Text CapitalizeWord(const Text& word) {
-  return UpperCase(TextLeft(word, 1)) + TextMid(word, 2, TextLength(word));
-}
-
-Text IdentifierInStyle(const Text& translation, NamingStyle style) {
-  if (style == NamingStyle::kSnake) return underscoreSpaces(translation);
-  return joinChangedWords(SplitText(translation, " "), style);
-}
-
 bool MainWindow::refreshTranslation(Text& translation) {
   if (CompareText(编辑框_欲翻译文本->readText(), g_lastSourceText) == 0) return true;
   Text errorText;
@@ -87,7 +31,9 @@ void MainWindow::showIdentifier(NamingStyle style) {
   // After a failed translation the error text stays: an identifier made from the previous
   // source's translation would pass for the current one's.
   if (!RefreshTranslationWords(g_lastTranslation, words)) return;
-  编辑框_翻译展示文本->writeText(joinChangedWords(words, style));
+  编辑框_翻译展示文本->writeText(IsButtonStyle(style)
+                                     ? JoinChangedWords(words, style)
+                                     : IdentifierInStyle(g_lastTranslation, style));
 }
 
 void MainWindow::onUpperCaseClicked() { showIdentifier(NamingStyle::kUpper); }
@@ -100,7 +46,7 @@ void MainWindow::onCamelCaseClicked() { showIdentifier(NamingStyle::kCamel); }
 
 void MainWindow::onUnderscoreClicked() {
   if (!refreshTranslation(g_lastTranslation)) return;
-  编辑框_翻译展示文本->writeText(underscoreSpaces(g_lastTranslation));
+  编辑框_翻译展示文本->writeText(UnderscoreSpaces(g_lastTranslation));
 }
 
 }  // namespace quillmere

@@ -164,7 +164,8 @@ TEST_F(QuillmereProcessTest, HelpAndVersionNeedNoDisplay) {
   for (const char* shown :
        {"Usage: quillmere [OPTION]...", "quillmere translate [OPTION]... TEXT",
         "--engine <auto|service|offline>", "--endpoint <URL>", "--app-id <ID>",
-        "--secret-key <KEY>", "--index <FILE>", "--style <camel|pascal|snake|lower|upper>",
+        "--secret-key <KEY>", "--index <FILE>", "--style <STYLE>", "camel (getUserName)",
+        "(get-user-name)", "quillmere pick", "--lines", "--source <selection|clipboard>",
         "QUILLMERE_INDEX", "QUILLMERE_SECRET_KEY", "quillmere.conf", "Exit status"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
@@ -278,7 +279,7 @@ TEST_F(QuillmereProcessTest, AnErrorStatusIsAFailureThatNamesIt) {
 
 TEST_F(QuillmereProcessTest, UsageErrorsExitWithTwoAndNeedNoDisplay) {
   for (const QStringList& arguments :
-       {QStringList{"translate"}, QStringList{"translate", "--style", "kebab", "x"},
+       {QStringList{"translate"}, QStringList{"translate", "--style", "screaming", "x"},
         QStringList{"translate", "--engine", "online", "x"}, QStringList{"--bogus"},
         QStringList{"extra"}, QStringList{"--style", "camel"},
         QStringList{"--endpoint", "ftp://example.com/"}}) {

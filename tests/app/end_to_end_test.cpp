@@ -119,9 +119,12 @@ TEST_F(EndToEndTest, PastingAMegabyteMakesOneRequestAndShowsTheOutcome) {
     const auto request = service.requests().front();
     EXPECT_TRUE(request.problems.empty()) << answered;
     EXPECT_EQ(request.query, QString(megabyte).replace("\n", "\r\n").toStdString());
-    EXPECT_EQ(resultText(), answered ? megabyte : refused);
+    // The service answers an entry for each line that is not empty: the text's last line break
+    // has none.
+    const QString echoed = megabyte.chopped(1);
+    EXPECT_EQ(resultText(), answered ? echoed : refused);
     // The echoed translation is copied; the error text is not, so the pasted text stays.
-    EXPECT_EQ(QApplication::clipboard()->text(), megabyte);
+    EXPECT_EQ(QApplication::clipboard()->text(), answered ? echoed : megabyte);
 
     // The window goes on working: typing over the whole text translates the new word.
     QTest::keyClick(window_->编辑框_欲翻译文本, Qt::Key_A, Qt::ControlModifier);

@@ -77,9 +77,12 @@ if [[ -f $desktop ]]; then
   report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
   [[ -z $report ]] || fail "desktop-file-validate reports: $report"
   grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
-  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-  [[ -x $root/usr/bin/${exec_line%% *} ]] ||
-    fail "the desktop entry runs '$exec_line', which the package does not install in usr/bin"
+  # The application and each of its actions ("Translate the selection") run the program.
+  while read -r exec_line; do
+    [[ -x $root/usr/bin/${exec_line%% *} ]] ||
+      fail "the desktop entry runs '$exec_line', which the package does not install in usr/bin"
+  done < <(sed -n 's/^Exec=//p' "$desktop")
+  grep -q '^Exec=quillmere pick$' "$desktop" || fail "the desktop entry has no action running pick"
 else
   fail "usr/share/applications/$app_id.desktop is missing"
 fi
@@ -116,6 +119,26 @@ done
 svg=$icons/scalable/apps/$app_id.svg
 if [[ ! -f $svg ]] || ! grep -q '<svg' "$svg"; then
   fail "no scalable icon"
+fi
+
+# The shell completions where bash-completion, zsh and fish look for them; bash's offers the
+# commands and the styles.
+for completion in bash-completion/completions/quillmere zsh/vendor-completions/_quillmere \
+  fish/vendor_completions.d/quillmere.fish; do
+  [[ -f $root/usr/share/$completion ]] || fail "usr/share/$completion is missing"
+done
+bash_completion=$root/usr/share/bash-completion/completions/quillmere
+if [[ -f $bash_completion ]]; then
+  completions() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quillmere;
+             echo "${COMPREPLY[*]}"' _ "$bash_completion" "$@"
+  }
+  [[ $(completions quillmere "") == "translate pick" ]] ||
+    fail "bash completes no command but: $(completions quillmere "")"
+  [[ $(completions quillmere pick --style k) == kebab ]] ||
+    fail "bash does not complete the style kebab: $(completions quillmere pick --style k)"
+  [[ $(completions quillmere translate --li) == --lines ]] ||
+    fail "bash does not complete --lines: $(completions quillmere translate --li)"
 fi
 
 cmp -s "$licence" "$root/usr/share/doc/quillmere/copyright" ||

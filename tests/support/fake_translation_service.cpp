@@ -163,10 +163,21 @@ std::string FakeTranslationService::dictionaryAnswer(const Request& request) {
       {"统一资源定位符", "the URL"},
       {"hello", "你好"},
   };
-  const auto found = kDictionary.find(request.query);
-  const std::string dst = found == kDictionary.end() ? request.query : found->second;
+  // Like the service, an entry for each line of the query that is not empty.
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::size_t begin = 0;
+  while (begin <= request.query.size()) {
+    const std::size_t end = std::min(request.query.find('\n', begin), request.query.size());
+    std::string line = request.query.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) {
+      const auto found = kDictionary.find(line);
+      entries.emplace_back(line, found == kDictionary.end() ? line : found->second);
+    }
+    begin = end + 1;
+  }
   const auto& fields = request.fields;
-  return successAnswer(fields[2].second, fields[3].second, {{request.query, dst}});
+  return successAnswer(fields[2].second, fields[3].second, entries);
 }
 
 }  // namespace quillmere::test

@@ -45,7 +45,8 @@ class FakeTranslationService {
   static std::string successAnswer(const std::string& from, const std::string& to,
                                    const std::vector<std::pair<std::string, std::string>>& srcDst);
   static std::string errorAnswer(const std::string& code, const std::string& message);
-  // Translates a few known phrases word for word, as the real service would answer them.
+  // Translates a few known phrases word for word, as the real service would answer them: an
+  // entry for each line of the query.
   static std::string dictionaryAnswer(const Request& request);
 
  private:
