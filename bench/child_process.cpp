@@ -71,6 +71,19 @@ bool hasEnded(pid_t pid) {
 
 }  // namespace
 
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t received; (received = ::read(fd, chunk, sizeof chunk)) != 0;) {
+    if (received < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(chunk, static_cast<std::size_t>(received));
+  }
+  return text;
+}
+
 std::optional<double> statusMiB(std::string_view key) {
   std::ifstream status("/proc/self/status");
   std::string line;

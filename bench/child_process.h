@@ -17,6 +17,9 @@ namespace quillmere {
 // it is missing.
 std::optional<double> statusMiB(std::string_view key);
 
+// Everything that can still be read from `fd`, up to its end or its first error.
+std::string ReadToEnd(int fd);
+
 // A program started by a benchmark, with its standard error read through a pipe so that its
 // messages neither clutter the report nor block it. Killed and reaped when dropped.
 class ChildProcess {

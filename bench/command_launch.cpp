@@ -12,7 +12,6 @@
 #include "report_row.h"
 #include "unique_fd.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,19 +56,6 @@ std::optional<ChildProcess> startWithOutput(int output, const std::string& progr
   return child;
 }
 
-std::string readAll(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t received; (received = ::read(fd, chunk, sizeof chunk)) != 0;) {
-    if (received < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    text.append(chunk, static_cast<std::size_t>(received));
-  }
-  return text;
-}
-
 // One run from launch to exit; nullopt, with the reason on standard error, when it did not end
 // with status 0 and the expected output.
 std::optional<Run> runOnce(const std::string& program, const Command& command,
@@ -89,7 +75,7 @@ std::optional<Run> runOnce(const std::string& program, const Command& command,
   }
   const std::optional<ChildProcess::Exit> exit = child->waitForExit(kTimeout);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const std::string output = readAll(readEnd.get());
+  const std::string output = ReadToEnd(readEnd.get());
   if (!exit || exit->status != 0 || output != command.expectedOutput) {
     std::fprintf(stderr, "%s: exit %d, output \"%s\", expected \"%s\"\n%s", command.label,
                  exit ? exit->status : -1, output.c_str(), command.expectedOutput.c_str(),

@@ -13,7 +13,6 @@
 #include "report_row.h"
 #include "unique_fd.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,19 +39,6 @@ struct Command {
   std::string expectedOutput;
   std::vector<double> seconds{};
 };
-
-std::string readAll(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t received; (received = ::read(fd, chunk, sizeof chunk)) != 0;) {
-    if (received < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    text.append(chunk, static_cast<std::size_t>(received));
-  }
-  return text;
-}
 
 struct Finished {
   int status;
@@ -101,7 +87,7 @@ std::optional<Finished> runToEnd(const std::string& program,
     return std::nullopt;
   }
   // A program that stays in the background keeps the output open: its output is not read.
-  return Finished{exit->status, readOutput ? readAll(readEnd.get()) : std::string(),
+  return Finished{exit->status, readOutput ? ReadToEnd(readEnd.get()) : std::string(),
                   elapsed.count()};
 }
 

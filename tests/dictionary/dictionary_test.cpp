@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace quillmere {
@@ -21,11 +23,14 @@ using test::FixtureSources;
 using test::LearnedFixtureSources;
 using test::TemporaryFile;
 
-class FixtureDictionary : public ::testing::Test {
+// An index compiled from `Sources()` once for a whole suite, written to the file `kFileName`, and
+// opened as a dictionary for each test.
+template <IndexSources (*Sources)(), const char* kFileName>
+class CompiledDictionary : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    compiled_ = new CompiledIndex(CompileIndex(FixtureSources()));
-    file_ = new TemporaryFile("fixture.index");
+    compiled_ = new CompiledIndex(CompileIndex(Sources()));
+    file_ = new TemporaryFile(kFileName);
     file_->write(compiled_->bytes);
   }
   static void TearDownTestSuite() {
@@ -37,6 +42,21 @@ class FixtureDictionary : public ::testing::Test {
     std::string error;
     dictionary_ = Dictionary::Open(file_->path(), error);
     ASSERT_TRUE(dictionary_) << error;
+  }
+
+  static inline CompiledIndex* compiled_ = nullptr;
+  static inline TemporaryFile* file_ = nullptr;
+  std::unique_ptr<Dictionary> dictionary_;
+};
+
+constexpr char kFixtureFile[] = "fixture.index";
+constexpr char kLearnedFile[] = "learned.index";
+
+class FixtureDictionary : public CompiledDictionary<FixtureSources, kFixtureFile> {
+ protected:
+  void SetUp() override {
+    CompiledDictionary::SetUp();
+    std::string error;
     index_ = MappedIndex::Open(file_->path(), error);
     ASSERT_TRUE(index_) << error;
   }
@@ -49,14 +69,8 @@ class FixtureDictionary : public ::testing::Test {
     return result;
   }
 
-  static CompiledIndex* compiled_;
-  static TemporaryFile* file_;
-  std::unique_ptr<Dictionary> dictionary_;
   std::unique_ptr<MappedIndex> index_;
 };
-
-CompiledIndex* FixtureDictionary::compiled_ = nullptr;
-TemporaryFile* FixtureDictionary::file_ = nullptr;
 
 TEST_F(FixtureDictionary, SegmentsByTheMostProbableWords) {
   const struct {
@@ -234,38 +248,15 @@ TEST_F(FixtureDictionary, LongChainsOfOfReadBackwards) {
 }
 
 // The same engine over an index that has learned tables and identifier word counts too.
-class LearnedDictionary : public ::testing::Test {
+class LearnedDictionary : public CompiledDictionary<LearnedFixtureSources, kLearnedFile> {
  protected:
-  static void SetUpTestSuite() {
-    compiled_ = new CompiledIndex(CompileIndex(LearnedFixtureSources()));
-    file_ = new TemporaryFile("learned.index");
-    file_->write(compiled_->bytes);
-  }
-  static void TearDownTestSuite() {
-    delete file_;
-    delete compiled_;
-  }
-
-  void SetUp() override {
-    std::string error;
-    dictionary_ = Dictionary::Open(file_->path(), error);
-    ASSERT_TRUE(dictionary_) << error;
-  }
-
   std::string english(const char* chinese) const {
     return dictionary_->ChineseToEnglish(chinese).text;
   }
   std::string chinese(const char* english) const {
     return dictionary_->EnglishToChinese(english).text;
   }
-
-  static CompiledIndex* compiled_;
-  static TemporaryFile* file_;
-  std::unique_ptr<Dictionary> dictionary_;
 };
-
-CompiledIndex* LearnedDictionary::compiled_ = nullptr;
-TemporaryFile* LearnedDictionary::file_ = nullptr;
 
 TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   const struct {
