@@ -60,7 +60,7 @@ class LineWriter {
 class LineReader {
  public:
   // False at the end of the input; `lines` then holds an unterminated last line, if any.
-  bool read(TextList& lines, std::vector<bool>& tooLong) {
+  bool read(std::vector<SourceText>& lines, std::vector<bool>& tooLong) {
     char buffer[kReadBytes];
     ssize_t got;
     do {
@@ -88,9 +88,13 @@ class LineReader {
   }
 
  private:
-  void add(TextList& lines, std::vector<bool>& tooLong) {
+  void add(std::vector<SourceText>& lines, std::vector<bool>& tooLong) {
     if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
-    lines.push_back(overflowed_ ? Text() : Utf8ToGbk(pending_));
+    if (overflowed_) {
+      lines.emplace_back(Text());
+    } else {
+      lines.emplace_back(Utf8ToGbk(pending_), pending_);
+    }
     tooLong.push_back(overflowed_);
     pending_.clear();
     overflowed_ = false;
@@ -100,7 +104,7 @@ class LineReader {
   bool overflowed_ = false;
 };
 
-void translateRead(LineTranslator& translator, const TextList& lines,
+void translateRead(LineTranslator& translator, const std::vector<SourceText>& lines,
                    const std::vector<bool>& tooLong, LineWriter& writer) {
   const std::vector<LineOutcome> outcomes = translator.translate(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -126,7 +130,7 @@ int TranslateLines(const CommandLine& commandLine) {
   LineReader reader;
   bool more = true;
   while (more) {
-    TextList lines;
+    std::vector<SourceText> lines;
     std::vector<bool> tooLong;
     more = reader.read(lines, tooLong);
     if (!lines.empty()) translateRead(translator, lines, tooLong, writer);

@@ -5,6 +5,7 @@
 #include "app/widget_text.h"
 #include "app/x11_selection.h"
 #include "translate/engine.h"
+#include "translate/source_text.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -117,7 +118,7 @@ int Pick(const CommandLine& commandLine) {
   Text translation;
   Text errorText;
   TranslationReport report;
-  if (!translator.Translate(WidgetToText(source), translation, errorText, report)) {
+  if (!translator.Translate(SourceText(WidgetToText(source), *selected), translation, errorText, report)) {
     std::string message = TextToWidget(errorText).toStdString();
     if (!report.cause.empty()) message += " (" + report.cause + ")";
     return fail(QStringLiteral("翻译失败"), message);
@@ -133,15 +134,11 @@ int Pick(const CommandLine& commandLine) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 
-  const auto notify = [&] { ShowNotification(result, shortened(source)); };
-  if (underWayland()) {
-    if (!copyUnderWayland(utf8, error)) return fail(QStringLiteral("无法复制到剪贴板"), error);
-    notify();
-    return 0;
-  }
-  if (!x11.hand(utf8, notify, error)) {
-    return fail(QStringLiteral("无法复制到剪贴板"), error);
-  }
+  // The clipboard holds the identifier before the notification says so. The bus library
+  // runs a thread of its own, so it is used only here, after the background process started.
+  const bool copied = underWayland() ? copyUnderWayland(utf8, error) : x11.hand(utf8, error);
+  if (!copied) return fail(QStringLiteral("无法复制到剪贴板"), error);
+  ShowNotification(result, shortened(source));
   return 0;
 }
 

@@ -365,15 +365,13 @@ class ClipboardServer {
 // The background process: it lets go of whatever it shares with the caller (its output, pipes
 // to it), so that nobody waits for it to close them, and serves until another program takes the
 // clipboard.
-[[noreturn]] void runServer(ClipboardServer& server, int connectionFd,
-                            const std::function<void()>& whileServing) {
+[[noreturn]] void runServer(ClipboardServer& server, int connectionFd) {
   setsid();
   const int null = ::open("/dev/null", O_RDWR);
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
   if (null > STDERR_FILENO) ::close(null);
   if (connectionFd > 3) close_range(3, static_cast<unsigned>(connectionFd) - 1, 0);
   close_range(static_cast<unsigned>(connectionFd) + 1, ~0U, 0);
-  if (whileServing) whileServing();
   server.serve();
   _exit(0);
 }
@@ -394,8 +392,7 @@ std::optional<std::string> X11Selections::read(X11Selection selection, std::stri
   return SelectionReader(*display_, atom).read(error);
 }
 
-bool X11Selections::hand(std::string text, const std::function<void()>& whileServing,
-                         std::string& error) {
+bool X11Selections::hand(std::string text, std::string& error) {
   ClipboardServer server(*display_, std::move(text));
   if (!server.own(error)) return false;
   std::fflush(stdout);
@@ -405,7 +402,7 @@ bool X11Selections::hand(std::string text, const std::function<void()>& whileSer
     error = "cannot start the process that keeps the clipboard";
     return false;
   }
-  if (pid == 0) runServer(server, xcb_get_file_descriptor(display_->get()), whileServing);
+  if (pid == 0) runServer(server, xcb_get_file_descriptor(display_->get()));
   // The background process owns the clipboard through this connection from now on: closing it
   // here would end it there too.
   display_->leave();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +28,9 @@ class X11Selections {
   // Puts `text` (UTF-8) on the clipboard. On X11 the clipboard's content lives in its owner:
   // this process takes the clipboard, then leaves it with the connection to a background process
   // forked from it, which hands the text to every program that asks until another program takes
-  // the clipboard. False, with `error` set, when the clipboard could not be taken. Run in the
-  // background process, `whileServing` is given the time to do what should not delay the
-  // caller. Call it while the process has a single thread; the connection is the background
-  // process's afterwards.
-  bool hand(std::string text, const std::function<void()>& whileServing, std::string& error);
+  // the clipboard. False, with `error` set, when the clipboard could not be taken. Call it while
+  // the process has a single thread; the connection is the background process's afterwards.
+  bool hand(std::string text, std::string& error);
 
   class Display;
 

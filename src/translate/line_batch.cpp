@@ -89,24 +89,24 @@ struct LineTranslator::State {
   State(TranslationSettings settings, LinePacing pacing)
       : settings(std::move(settings)), pacing(pacing), offline(this->settings.indexPath) {}
 
-  LineOutcome translateOffline(const Text& line);
+  LineOutcome translateOffline(const SourceText& line);
   // The dictionary for a line the service did not translate under `auto`, when it knows every
   // word; else the service's failure.
-  LineOutcome standIn(const Text& line, const std::string& cause);
-  void translateGroup(const TextList& lines, std::size_t begin, std::size_t end,
+  LineOutcome standIn(const SourceText& line, const std::string& cause);
+  void translateGroup(const std::vector<SourceText>& lines, std::size_t begin, std::size_t end,
                       std::vector<LineOutcome>& outcomes);
   GroupAnswer ask(const Text& query);
   GroupAnswer askPaced(const Text& query);
 };
 
-LineOutcome LineTranslator::State::translateOffline(const Text& line) {
+LineOutcome LineTranslator::State::translateOffline(const SourceText& line) {
   std::string error;
   std::optional<OfflineEngine::Answer> answer = offline.translate(line, error);
   if (!answer) return failed("offline dictionary: " + error);
   return translated(std::move(answer->translation));
 }
 
-LineOutcome LineTranslator::State::standIn(const Text& line, const std::string& cause) {
+LineOutcome LineTranslator::State::standIn(const SourceText& line, const std::string& cause) {
   if (settings.engine == Engine::kAuto) {
     std::string error;
     std::optional<OfflineEngine::Answer> answer = offline.translate(line, error);
@@ -147,7 +147,7 @@ GroupAnswer LineTranslator::State::askPaced(const Text& query) {
   return answer;
 }
 
-void LineTranslator::State::translateGroup(const TextList& lines, std::size_t begin,
+void LineTranslator::State::translateGroup(const std::vector<SourceText>& lines, std::size_t begin,
                                            std::size_t end, std::vector<LineOutcome>& outcomes) {
   const auto failAll = [&](const std::string& cause) {
     for (std::size_t i = begin; i < end; ++i) outcomes[i] = standIn(lines[i], cause);
@@ -158,7 +158,7 @@ void LineTranslator::State::translateGroup(const TextList& lines, std::size_t be
   Text query;
   for (std::size_t i = begin; i < end; ++i) {
     if (i > begin) query += '\n';
-    query += lines[i];
+    query += lines[i].text;
   }
   GroupAnswer answer = askPaced(query);
   switch (answer.kind) {
@@ -194,7 +194,7 @@ LineTranslator::LineTranslator(TranslationSettings settings, LinePacing pacing)
 
 LineTranslator::~LineTranslator() = default;
 
-std::vector<LineOutcome> LineTranslator::translate(const TextList& lines) {
+std::vector<LineOutcome> LineTranslator::translate(const std::vector<SourceText>& lines) {
   std::vector<LineOutcome> outcomes(lines.size(), LineOutcome{.translated = true});
   if (state_->settings.engine == Engine::kOffline) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -209,11 +209,11 @@ std::vector<LineOutcome> LineTranslator::translate(const TextList& lines) {
       ++begin;
       continue;
     }
-    const bool fromChinese = ContainsNonAscii(lines[begin]);
+    const bool fromChinese = ContainsNonAscii(lines[begin].text);
     std::size_t bytes = utf8Bound(lines[begin]);
     std::size_t end = begin + 1;
     while (end < lines.size() && !isBlank(lines[end]) &&
-           ContainsNonAscii(lines[end]) == fromChinese &&
+           ContainsNonAscii(lines[end].text) == fromChinese &&
            bytes + utf8Bound(lines[end]) <= kMaxQueryBytes) {
       bytes += utf8Bound(lines[end]);
       ++end;

@@ -3,6 +3,7 @@
 
 #include "platform/text.h"
 #include "translate/engine.h"
+#include "translate/source_text.h"
 
 #include <chrono>
 #include <memory>
@@ -36,9 +37,9 @@ class LineTranslator {
   LineTranslator(const LineTranslator&) = delete;
   LineTranslator& operator=(const LineTranslator&) = delete;
 
-  // One outcome per line (code page 936, without line breaks), in their order. A blank line
-  // is translated into the empty text without asking anyone.
-  std::vector<LineOutcome> translate(const TextList& lines);
+  // One outcome per line (without line breaks), in their order. A blank line is translated
+  // into the empty text without asking anyone.
+  std::vector<LineOutcome> translate(const std::vector<SourceText>& lines);
 
  private:
   struct State;

@@ -33,6 +33,13 @@ TEST_F(LineTranslationTest, OfflineKeepsTheOrderAndTheEmptyLines) {
   EXPECT_EQ(outcome.err, "");
 }
 
+TEST_F(LineTranslationTest, OfflineReadsEachLineAsTyped) {
+  const ProgramOutcome outcome = translateLines({"--engine", "offline", "--style", "upper"},
+                                                "获取ＡＢＣ用户\n获取café列表\n");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "GETABCUSER\nGETCAFéLIST\n");
+}
+
 TEST_F(LineTranslationTest, AnEmptyInputGivesAnEmptyOutput) {
   const ProgramOutcome outcome = translateLines({"--engine", "offline"}, "");
   EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -142,6 +142,11 @@ TEST_F(PickTest, TranslatesTheClipboardWhenAskedAndEveryStyle) {
   EXPECT_EQ(paste(), "GET_USER_NAME");
   EXPECT_EQ(pick({"--style", "camel"}).out, "getUserName\n");
   EXPECT_EQ(paste(), "getUserName");
+
+  // Read as selected, not through the service's code page.
+  select("primary", "获取café列表");
+  EXPECT_EQ(pick({"--style", "upper"}).out, "GETCAFéLIST\n");
+  EXPECT_EQ(paste(), "GETCAFéLIST");
 }
 
 TEST_F(PickTest, NothingSelectedIsSaidPlainlyAndLeavesTheClipboardAlone) {
