@@ -98,8 +98,19 @@ class X11Selections::Display {
     while (auto event = owned(xcb_poll_for_event(connection_.get()))) notePropertyTime(event.get());
     return lastPropertyTime_;
   }
-  // Lets the connection go without closing it: another process goes on with it.
-  void leave() { (void)connection_.release(); }
+  // Lets the connection go to another process that goes on with it. Disconnecting would shut
+  // the socket down for both, so this process's copy of it becomes /dev/null first, which
+  // nothing can shut down; kept open instead where that cannot be done.
+  void leave() {
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, xcb_get_file_descriptor(connection_.get())) < 0) {
+      if (null >= 0) ::close(null);
+      (void)connection_.release();
+      return;
+    }
+    ::close(null);
+    connection_.reset();
+  }
 
   // The next event, waiting until `deadline` at most; nullptr at the deadline or when the
   // connection broke.

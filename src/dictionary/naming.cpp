@@ -198,8 +198,9 @@ bool derive(const WordModel& model, Slot& slot, Form form) {
 
 // --- Rules ------------------------------------------------------------------------------------
 
-// Words that only carry the sentence: 要 before a verb ("要删除的文件"), a closing 方法 or 函数
-// that says the comment is on a function, a leading 判断 before a 是否 question.
+// Words that only carry the sentence: 要 before a verb ("要删除的文件"), the ordinal 第 ("第几行"),
+// a closing 方法 or 函数 that says the comment is on a function, a leading 判断 before a 是否
+// question, and the 为 or 是 of 是否为 ("是否为空": "is empty").
 void dropFillers(Slots& slots) {
   if (slots.size() > 1 && is(slots.back(), {"方法", "函数"})) slots.pop_back();
   if (slots.size() > 2 && is(slots.front(), {"判断"}) &&
@@ -207,7 +208,10 @@ void dropFillers(Slots& slots) {
     slots.erase(slots.begin());
   }
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
-    if (is(slots[i], {"要"})) slots[i] = fixed(slots[i].chinese, "");
+    if (is(slots[i], {"要", "第"})) slots[i] = fixed(slots[i].chinese, "");
+    if (i + 2 < slots.size() && is(slots[i], {"是否"}) && is(slots[i + 1], {"为", "是"})) {
+      slots.erase(slots.begin() + static_cast<long>(i) + 1);
+    }
   }
 }
 
@@ -299,24 +303,31 @@ bool verbTakesTo(const Slots& slots, std::size_t v, bool& within) {
          (v + 1 < slots.size() && is(slots[v + 1], {"为", "成", "到", "至", "给", "成为"}));
 }
 
-// 根据/通过/按 X 获取 Y: "get Y by X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y";
-// 将 X 保存: "save X".
+// Whether the words from `begin` to `end` are one direction on its own: 左, 上, 前, ….
+bool isDirection(const Slots& slots, std::size_t begin, std::size_t end) {
+  return end == begin + 1 && is(slots[begin], {"左", "右", "上", "下", "前", "后"});
+}
+
+// 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y: "send Y to X", 向左旋转: "rotate left";
+// 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y"; 将 X 保存: "save X".
 void prepositions(const WordModel& model, Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
     const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
+    const bool toward = is(slots[p], {"向", "往", "朝"});
     const bool object = is(slots[p], {"将", "把"});
-    if (!by && !object) continue;
+    if (!by && !toward && !object) continue;
     const std::size_t v = verbAfter(model, slots, p + 2);
     if (v == slots.size()) {
       slots[p] = fixed(slots[p].chinese, by ? "by" : "");
       continue;
     }
-    if (by) {
-      const Slots byWord{fixed(slots[p].chinese, "by")};
+    if (by || toward) {
+      const char* word = by ? "by" : isDirection(slots, p + 1, v) ? "" : "to";
+      const Slots wordBefore{fixed(slots[p].chinese, word)};
       slots = joined({{at(0), at(p)},
                       {at(v), slots.cend()},
-                      {byWord.begin(), byWord.end()},
+                      {wordBefore.begin(), wordBefore.end()},
                       {at(p + 1), at(v)}});
       return;
     }
@@ -345,16 +356,16 @@ void prepositions(const WordModel& model, Slots& slots) {
   }
 }
 
-// 在 X 中 "in X", 在 X 时 "on X", before what is done there ("在列表中查找用户": "find user in
-// list"); a 时, 后 or 前 after the words of an event likewise: "登录时检查" "check on login",
-// "下载完成后" "after download complete".
+// 在 X 中 "in X", 在 X 上 or 在 X 时 "on X", before what is done there ("在列表中查找用户": "find
+// user in list"); a 时, 后 or 前 after the words of an event likewise: "登录时检查" "check on
+// login", "下载完成后" "after download complete".
 void placeAndTime(Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
     if (!is(slots[p], {"在", "当"})) continue;
     for (std::size_t c = p + 2; c < slots.size(); ++c) {
       const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面"});
-      const bool on = is(slots[c], {"时", "时候", "的时候"});
+      const bool on = is(slots[c], {"时", "时候", "的时候", "上", "上面", "之上"});
       if (!in && !on) continue;
       const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
       slots = joined({{at(0), at(p)},

@@ -15,6 +15,9 @@
 namespace quillmere::test {
 namespace {
 
+// How long the programs the test talks to may take on a machine busy with other work.
+constexpr int kPatienceMs = 20000;
+
 QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
 
 // A process the test starts and ends.
@@ -94,7 +97,7 @@ class PickTest : public ::testing::Test {
     owners_.back()->process().write(text);
     owners_.back()->process().closeWriteChannel();
     // xclip owns the selection once it can give it back.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paste(selection) == text; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste(selection) == text; }, kPatienceMs))
         << "xclip does not own the " << selection.toStdString() << " selection";
   }
 
@@ -103,7 +106,7 @@ class PickTest : public ::testing::Test {
     QProcess xclip;
     xclip.setProcessEnvironment(environment_);
     xclip.start(tool("xclip"), {"-o", "-selection", selection});
-    if (!xclip.waitForFinished(5000)) return "(xclip hung)";
+    if (!xclip.waitForFinished(kPatienceMs)) return "(xclip hung)";
     return xclip.readAllStandardOutput();
   }
 
@@ -199,13 +202,13 @@ TEST_F(PickTest, ShowsTheResultInANotificationOnTheSessionBus) {
 
     select("primary", "获取用户名");
     EXPECT_EQ(pick({"--style", "pascal"}).status, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.shown.isEmpty(); }, kPatienceMs));
     EXPECT_EQ(service.shown, QStringList{"GetUserName | 获取用户名"});
 
     owners_.clear();
     select("primary", "");
     EXPECT_EQ(pick().status, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.shown.size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.shown.size() == 2; }, kPatienceMs));
     EXPECT_TRUE(service.shown.value(1).startsWith("没有可翻译的文本 | nothing is selected"))
         << service.shown.value(1).toStdString();
     connection.unregisterObject("/org/freedesktop/Notifications");

@@ -285,11 +285,13 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("free"), "释放");
   EXPECT_EQ(chinese("btn"), "按钮");
   EXPECT_EQ(chinese("free btn"), "释放按钮");
+  EXPECT_EQ(chinese("try"), "尝试");
+  EXPECT_EQ(chinese("white"), "白");
   // Chinese says how and when before what.
   EXPECT_EQ(chinese("find player by score"), "按分数查找玩家");
   EXPECT_EQ(chinese("on login"), "登录时");
   EXPECT_EQ(chinese("on file deleted"), "文件删除后");
-  EXPECT_EQ(compiled_->wordCounts, 37u);
+  EXPECT_EQ(compiled_->wordCounts, 43u);
 }
 
 TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
@@ -318,10 +320,16 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"登录后", "after login"},
       {"登录时检查密码", "check password on login"},
       {"下载后", "after download"},
+      {"在列表上读取文件", "read file on list"},
+      {"向玩家发送文件", "send file to player"},
+      {"向左旋转", "rotate left"},
+      {"向左", "left"},
       // Fillers.
       {"要删除的文件", "delete file"},
       {"获取用户方法", "get user"},
       {"判断是否启用", "is enabled"},
+      {"是否为空", "is empty"},
+      {"第y行", "y row"},
       {"进行排序", "sort"},
       {"被登录", "login"},
       {"按时间", "by time"},

@@ -152,6 +152,16 @@ IndexSources LearnedFixtureSources() {
 檢查 检查 [jian3 cha2] /to inspect/to check/
 密碼 密码 [mi4 ma3] /password/
 下載 下载 [xia4 zai3] /to download/
+向 向 [xiang4] /towards/to/
+左 左 [zuo3] /left/
+旋轉 旋转 [xuan2 zhuan3] /to rotate/
+發送 发送 [fa1 song4] /to send/
+上 上 [shang4] /on top/up/
+讀取 读取 [du2 qu3] /to read/
+行 行 [hang2] /row/line/
+第 第 [di4] /(prefix indicating ordinal number)/order/but/
+空 空 [kong1] /empty/
+審判 审判 [shen3 pan4] /a trial/to try/
 )";
   // Two glossary lines for "player": the comments' usage chooses between them.
   sources.glossary += "播放器\tplayer\n玩家\tplayer\n";
@@ -201,7 +211,13 @@ IndexSources LearnedFixtureSources() {
       "find\t查找\t6\t8\n"
       "login\t登录\t9\t10\n"
       "score\t分数\t5\t6\n"
-      "loot\t战利品\t1\t1\n";
+      "loot\t战利品\t1\t1\n"
+      // Comments never write CC-CEDICT's 审判 for "try": a smaller share of them is enough.
+      "try\t尝试\t7\t25\n"
+      "try\t试\t5\t25\n"
+      // Unless what they write is a phrase's: "white" is half of "white list".
+      "white\t白名单\t7\t25\n"
+      "white list\t白名单\t6\t8\n";
   sources.wordCounts =
       "^\t1000\n"
       "is\t300\nis enabled\t60\nis enable\t1\nenabled\t80\nenable\t50\n^ enable\t40\n"
@@ -213,7 +229,8 @@ IndexSources LearnedFixtureSources() {
       "find\t60\n^ find\t55\n"
       "user\t300\n^ user\t110\nuser $\t150\n"
       "deleted\t20\ndeleted file\t5\ndelete\t80\n^ delete\t70\ndelete file\t10\n"
-      "file\t200\nlogin\t50\n^ login\t20\nlogin $\t20\n";
+      "file\t200\nlogin\t50\n^ login\t20\nlogin $\t20\n"
+      "rotate\t20\n^ rotate\t15\nsend\t40\n^ send\t35\nread\t90\n^ read\t70\n";
   return sources;
 }
 

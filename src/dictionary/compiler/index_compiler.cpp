@@ -377,6 +377,10 @@ constexpr std::uint64_t kMinCharacterSharePercent = 40;
 constexpr std::uint64_t kMinEnglishSharePercent = 35;
 constexpr std::uint64_t kMinEnglishPhraseCount = 5;
 constexpr std::uint64_t kMinEnglishPhraseSharePercent = 25;
+// A word whose comments hardly ever use CC-CEDICT's Chinese for it ("try": 尝试, never 审判) needs
+// less: this share of this many pairs, with the dictionary's word under a tenth as often.
+constexpr std::uint64_t kMinContradictingSharePercent = 20;
+constexpr std::uint64_t kMinContradictingSeen = 20;
 
 bool isIdentifierWords(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -594,9 +598,42 @@ void chooseGlossaryEnglish(const std::vector<GlossaryLine>& glossary, const Lear
   }
 }
 
+// Whether a phrase of the table with the word in it is written as the word is: "white" is
+// 白名单 only as half of "white list".
+bool renderedAsPhrase(const std::string& english, const LearnedTable& table) {
+  const std::string& chinese = table.at(english).renderings.front().text;
+  for (const auto& [phrase, word] : table) {
+    if (phrase.find(' ') == std::string::npos || word.renderings.empty() ||
+        word.renderings.front().text != chinese) {
+      continue;
+    }
+    const std::vector<std::string_view> words = englishWords(phrase);
+    if (std::find(words.begin(), words.end(), english) != words.end()) return true;
+  }
+  return false;
+}
+
+// Whether the comments that wrote the identifier word hardly ever used the dictionary's Chinese
+// for it, on enough evidence that the Chinese they used most says more.
+bool contradictsDictionary(const std::string& english, const LearnedTable& table,
+                           const CedictWords& cedict) {
+  const LearnedWord& word = table.at(english);
+  if (word.seen - std::min(word.seen, word.dropped) < kMinContradictingSeen ||
+      !share(word, 0, kMinContradictingSharePercent) || renderedAsPhrase(english, table)) {
+    return false;
+  }
+  const auto candidate = cedict.reverse.find(english);
+  if (candidate == cedict.reverse.end()) return true;
+  const auto written = std::find_if(
+      word.renderings.begin(), word.renderings.end(),
+      [&](const LearnedRendering& r) { return r.text == candidate->second.chinese; });
+  return written == word.renderings.end() || written->count * 10 < word.renderings.front().count;
+}
+
 // Identifier words with the Chinese comments use for them, where no glossary line says
 // otherwise; a pair of words only where its Chinese is not its words' own.
-void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
+void addLearnedEnglish(const LearnedTable& table, const CedictWords& cedict,
+                       IndexWriter& writer) {
   std::unordered_map<std::string, std::string> chosen;
   for (const auto& [english, word] : table) {
     const std::vector<std::string> trusted = TrustedRenderings(word, 1);
@@ -604,7 +641,9 @@ void addLearnedEnglish(const LearnedTable& table, IndexWriter& writer) {
     // "on refresh" is the naming grammar's to read ("刷新时"), not a phrase of its own.
     if (phrase && namingWords(english) != english) continue;
     if (trusted.empty() || trusted.front() != word.renderings.front().text ||
-        !share(word, 0, phrase ? kMinEnglishPhraseSharePercent : kMinEnglishSharePercent) ||
+        !(phrase ? share(word, 0, kMinEnglishPhraseSharePercent)
+                 : share(word, 0, kMinEnglishSharePercent) ||
+                       contradictsDictionary(english, table, cedict)) ||
         (phrase && word.renderings.front().count < kMinEnglishPhraseCount) ||
         !allHan(trusted.front())) {
       continue;
@@ -654,7 +693,7 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   addTraditional(cedict, writer);
   const LearnedTable learnedEnglish = ParseLearnedTable(sources.learnedEnglish);
   chooseGlossaryEnglish(glossary, learnedEnglish, writer);
-  addLearnedEnglish(learnedEnglish, writer);
+  addLearnedEnglish(learnedEnglish, cedict, writer);
   for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
     writer.addWordCount(words, count);
   }
