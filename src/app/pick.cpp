@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -139,7 +140,11 @@ int Pick(const CommandLine& commandLine) {
   const bool copied = underWayland() ? copyUnderWayland(utf8, error) : x11.hand(utf8, error);
   if (!copied) return fail(QStringLiteral("无法复制到剪贴板"), error);
   ShowNotification(result, shortened(source));
-  return 0;
+  // Everything is done and said: leave at once, as a process that forked one to run on in the
+  // background does (under X11), rather than unwind, which would only free memory it shares
+  // with that process copy-on-write, copying each page it touches.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 }  // namespace quillmere
