@@ -119,7 +119,8 @@ int Pick(const CommandLine& commandLine) {
   Text translation;
   Text errorText;
   TranslationReport report;
-  if (!translator.Translate(SourceText(WidgetToText(source), *selected), translation, errorText, report)) {
+  if (!translator.Translate(SourceText(WidgetToText(source), *selected), translation, errorText,
+                            report)) {
     std::string message = TextToWidget(errorText).toStdString();
     if (!report.cause.empty()) message += " (" + report.cause + ")";
     return fail(QStringLiteral("翻译失败"), message);

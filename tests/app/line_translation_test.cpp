@@ -34,8 +34,8 @@ TEST_F(LineTranslationTest, OfflineKeepsTheOrderAndTheEmptyLines) {
 }
 
 TEST_F(LineTranslationTest, OfflineReadsEachLineAsTyped) {
-  const ProgramOutcome outcome = translateLines({"--engine", "offline", "--style", "upper"},
-                                                "获取ＡＢＣ用户\n获取café列表\n");
+  const ProgramOutcome outcome =
+      translateLines({"--engine", "offline", "--style", "upper"}, "获取ＡＢＣ用户\n获取café列表\n");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "GETABCUSER\nGETCAFéLIST\n");
 }

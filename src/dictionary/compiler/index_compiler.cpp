@@ -408,7 +408,7 @@ std::vector<std::string_view> englishWords(std::string_view english) {
 // Whether the word joins words rather than names something.
 bool isJoiner(std::string_view word) {
   static const std::unordered_set<std::string_view> kJoiners = {
-      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for",  "from",
+      "a",  "an", "and", "are", "as", "at",  "be", "by",   "for", "from",
       "in", "is", "of",  "on",  "or", "the", "to", "into", "with"};
   return kJoiners.contains(word);
 }
@@ -624,16 +624,15 @@ bool contradictsDictionary(const std::string& english, const LearnedTable& table
   }
   const auto candidate = cedict.reverse.find(english);
   if (candidate == cedict.reverse.end()) return true;
-  const auto written = std::find_if(
-      word.renderings.begin(), word.renderings.end(),
-      [&](const LearnedRendering& r) { return r.text == candidate->second.chinese; });
+  const auto written =
+      std::find_if(word.renderings.begin(), word.renderings.end(),
+                   [&](const LearnedRendering& r) { return r.text == candidate->second.chinese; });
   return written == word.renderings.end() || written->count * 10 < word.renderings.front().count;
 }
 
 // Identifier words with the Chinese comments use for them, where no glossary line says
 // otherwise; a pair of words only where its Chinese is not its words' own.
-void addLearnedEnglish(const LearnedTable& table, const CedictWords& cedict,
-                       IndexWriter& writer) {
+void addLearnedEnglish(const LearnedTable& table, const CedictWords& cedict, IndexWriter& writer) {
   std::unordered_map<std::string, std::string> chosen;
   for (const auto& [english, word] : table) {
     const std::vector<std::string> trusted = TrustedRenderings(word, 1);
