@@ -18,7 +18,7 @@ declare -A group_packages=(
          librsvg2-bin zlib1g-dev python3-jieba help2man libxcb1-dev"
   [package]="dpkg-dev file"
   [test]="libgtest-dev libgmock-dev libcpp-httplib-dev appstream desktop-file-utils xvfb xdotool
-          xclip dbus-daemon"
+          xclip dbus-daemon fish zsh"
   [bench]="libbenchmark-dev libxcb1-dev xvfb xclip"
   [fuzz]="clang libclang-rt-14-dev"
 )

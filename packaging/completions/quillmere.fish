@@ -13,11 +13,14 @@ complete -c quillmere -l secret-key -x -d 'The secret key of your account'
 complete -c quillmere -s h -l help -d 'Show the help and exit'
 complete -c quillmere -s v -l version -d 'Show the version and exit'
 
-set -l styles 'camel\tgetUserName' 'pascal\tGetUserName' 'snake\tget_user_name' \
-    'lower\tgetusername' 'upper\tGETUSERNAME' 'constant\tGET_USER_NAME' \
-    'kebab\tget-user-name' 'dot\tget.user.name' 'path\tget/user/name' \
-    'title\tGet User Name' 'sentence\tGet user name'
-complete -c quillmere -n "__fish_seen_subcommand_from $commands" -l style -x -a "$(string join \n -- $styles)" -d 'The naming style of the result'
+# A style a line, with its example as the description: a list given to -a would be split at the
+# spaces of "Get User Name".
+function __quillmere_styles
+    printf '%s\t%s\n' camel getUserName pascal GetUserName snake get_user_name \
+        lower getusername upper GETUSERNAME constant GET_USER_NAME kebab get-user-name \
+        dot get.user.name path get/user/name title 'Get User Name' sentence 'Get user name'
+end
+complete -c quillmere -n "__fish_seen_subcommand_from $commands" -l style -x -a '(__quillmere_styles)'
 complete -c quillmere -n "__fish_seen_subcommand_from translate" -l lines -d 'Translate standard input line by line'
 complete -c quillmere -n "__fish_seen_subcommand_from translate" -l rate -x -d 'Requests per second the service allows'
 complete -c quillmere -n "__fish_seen_subcommand_from pick" -l source -x -a 'selection clipboard' -d 'What to translate'

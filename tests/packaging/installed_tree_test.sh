@@ -140,6 +140,21 @@ if [[ -f $bash_completion ]]; then
   [[ $(completions quillmere translate --li) == --lines ]] ||
     fail "bash does not complete --lines: $(completions quillmere translate --li)"
 fi
+# fish's offers every style whole, with its example, and the engines.
+fish_completion=$root/usr/share/fish/vendor_completions.d/quillmere.fish
+if [[ -f $fish_completion ]] && command -v fish >/dev/null; then
+  fish_completes() { fish -c 'source $argv[1]; complete -C $argv[2]' "$fish_completion" "$1"; }
+  styles=$(fish_completes "quillmere translate --style " | cut -f1 | sort | tr '\n' ' ')
+  [[ $styles == "camel constant dot kebab lower pascal path sentence snake title upper " ]] ||
+    fail "fish completes the styles as: $styles"
+  [[ $(fish_completes "quillmere pick --style t") == $'title\tGet User Name' ]] ||
+    fail "fish completes title as: $(fish_completes "quillmere pick --style t")"
+  [[ $(fish_completes "quillmere pick --engine o" | cut -f1) == offline ]] ||
+    fail "fish does not complete the engine offline"
+fi
+if [[ -f $root/usr/share/zsh/vendor-completions/_quillmere ]] && command -v zsh >/dev/null; then
+  zsh -n "$root/usr/share/zsh/vendor-completions/_quillmere" || fail "zsh cannot read _quillmere"
+fi
 
 cmp -s "$licence" "$root/usr/share/doc/quillmere/copyright" ||
   fail "usr/share/doc/quillmere/copyright is not the project's LICENSE"
