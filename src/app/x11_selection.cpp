@@ -414,8 +414,7 @@ bool X11Selections::hand(std::string text, std::string& error) {
     return false;
   }
   if (pid == 0) runServer(server, xcb_get_file_descriptor(display_->get()));
-  // The background process owns the clipboard through this connection from now on: closing it
-  // here would end it there too.
+  // The background process owns the clipboard through this connection from now on.
   display_->leave();
   return true;
 }
