@@ -125,20 +125,20 @@ std::vector<WordSpan> matchPhrases(const MappedIndex& index, const std::vector<s
   return spans;
 }
 
-bool isOf(const WordSpan& span, const std::vector<std::string>& lower) {
-  return span.end - span.begin == 1 && lower[span.begin] == "of";
+bool isWord(const WordSpan& span, const std::vector<std::string>& lower, std::string_view word) {
+  return span.end - span.begin == 1 && lower[span.begin] == word;
 }
 
-// Writes the spans' Chinese; false when a word other than a number stays as it was. "X of Y"
-// comes out as Y's X, as Chinese names it: "number of users" is 用户数量, and "X of Y of Z" is
-// Z's Y's X. An "of" that begins or ends the spans is a word like any other.
+// Writes the spans' Chinese; false when a word other than a number or a single letter stays as
+// it was. "X of Y" comes out as Y's X, as Chinese names it: "number of users" is 用户数量, and
+// "X of Y of Z" is Z's Y's X. An "of" that begins or ends the spans is a word like any other.
 bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
                 const std::vector<std::string>& lower, const std::vector<std::string_view>& words,
                 ChineseText& text) {
   std::vector<std::span<const WordSpan>> parts;
   std::size_t start = 0;
   for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
-    if (k > start && isOf(spans[k], lower)) {
+    if (k > start && isWord(spans[k], lower, "of")) {
       parts.push_back(spans.subspan(start, k - start));
       start = k + 1;
     }
@@ -151,17 +151,18 @@ bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
         text.appendChinese(index.value(*span.entry));
       } else {
         text.appendKept(words[span.begin]);
-        known = known && isNumber(words[span.begin]);
+        known = known && (isNumber(words[span.begin]) || words[span.begin].size() == 1);
       }
     }
   }
   return known;
 }
 
-// "get user by id": Chinese says how before what, 按ID获取用户; the spans from "by" on go first.
+// "get user by id", "load config from file": Chinese says how and where from before what,
+// 按ID获取用户, 从文件加载配置; the spans from "by" or "from" on go first.
 void byFirst(std::vector<WordSpan>& spans, const std::vector<std::string>& lower) {
   for (std::size_t k = 1; k + 1 < spans.size(); ++k) {
-    if (spans[k].end - spans[k].begin == 1 && lower[spans[k].begin] == "by") {
+    if (isWord(spans[k], lower, "by") || isWord(spans[k], lower, "from")) {
       std::rotate(spans.begin(), spans.begin() + static_cast<long>(k), spans.end());
       return;
     }
@@ -181,15 +182,25 @@ std::string_view eventSuffix(const std::vector<std::string>& lower) {
 }
 
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
+// A leading "to" names a conversion, "to string" 转为字符串, and an "at" that closes a participle
+// the time of an event, "created at" 创建时间.
 bool translateWords(const MappedIndex& index, const std::vector<std::string_view>& words,
                     ChineseText& text) {
   std::vector<std::string> lower;
   lower.reserve(words.size());
   for (const std::string_view word : words) lower.push_back(AsciiLower(word));
   std::vector<WordSpan> spans = matchPhrases(index, lower, words);
-  const std::string_view suffix =
-      !spans.empty() && spans.front().end == 1 ? eventSuffix(lower) : "";
+  std::string_view suffix = !spans.empty() && spans.front().end == 1 ? eventSuffix(lower) : "";
   if (!suffix.empty()) spans.erase(spans.begin());
+  if (suffix.empty() && spans.size() > 1 && isWord(spans.back(), lower, "at") &&
+      lower[spans.back().begin - 1].ends_with("ed")) {
+    suffix = "时间";
+    spans.pop_back();
+  }
+  if (spans.size() > 1 && isWord(spans.front(), lower, "to")) {
+    text.appendChinese("转为");
+    spans.erase(spans.begin());
+  }
   byFirst(spans, lower);
   const bool known = writeSpans(index, spans, lower, words, text);
   if (!suffix.empty()) text.appendChinese(suffix);

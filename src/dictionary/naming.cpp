@@ -204,7 +204,9 @@ bool derive(const WordModel& model, Slot& slot, Form form) {
 void dropFillers(Slots& slots) {
   if (slots.size() > 1 && is(slots.back(), {"方法", "函数"})) slots.pop_back();
   if (slots.size() > 2 && is(slots.front(), {"判断"}) &&
-      std::any_of(slots.begin() + 1, slots.end(), [](const Slot& s) { return is(s, {"是否"}); })) {
+      std::any_of(slots.begin() + 1, slots.end(), [](const Slot& s) {
+        return s.chinese.starts_with("是否") || s.chinese.starts_with("能否");
+      })) {
     slots.erase(slots.begin());
   }
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
@@ -215,14 +217,17 @@ void dropFillers(Slots& slots) {
   }
 }
 
-// 是否 and 已 ask for a participle ("is enabled") where the model finds it likelier; 正在 makes the
+// 是否 asks for a participle ("is enabled") where the model finds it likelier, and 已 is one
+// ("已注册的通道" "registered channel") where identifiers have the form; 正在 makes the
 // word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
 // identifiers have the form, and 被 is never a word of its own.
 void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
-    if (is(slots[i], {"是否", "是否已", "已", "已经", "是否已经"})) {
+    if (is(slots[i], {"是否", "是否已", "是否已经"})) {
       offerForms(model, next, Form::kParticiple);
+    } else if (is(slots[i], {"已", "已经"})) {
+      if (derive(model, next, Form::kParticiple)) slots[i] = fixed(slots[i].chinese, "");
     } else if (is(slots[i], {"正在"})) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
@@ -309,21 +314,23 @@ bool isDirection(const Slots& slots, std::size_t begin, std::size_t end) {
 }
 
 // 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y: "send Y to X", 向左旋转: "rotate left";
-// 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y"; 将 X 保存: "save X".
+// 从 X 读取 Y: "read Y from X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y"; 将 X 保存:
+// "save X".
 void prepositions(const WordModel& model, Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
     const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
     const bool toward = is(slots[p], {"向", "往", "朝"});
+    const bool from = is(slots[p], {"从", "自"});
     const bool object = is(slots[p], {"将", "把"});
-    if (!by && !toward && !object) continue;
+    if (!by && !toward && !from && !object) continue;
     const std::size_t v = verbAfter(model, slots, p + 2);
     if (v == slots.size()) {
-      slots[p] = fixed(slots[p].chinese, by ? "by" : "");
+      slots[p] = fixed(slots[p].chinese, by ? "by" : from ? "from" : "");
       continue;
     }
-    if (by || toward) {
-      const char* word = by ? "by" : isDirection(slots, p + 1, v) ? "" : "to";
+    if (by || toward || from) {
+      const char* word = by ? "by" : from ? "from" : isDirection(slots, p + 1, v) ? "" : "to";
       const Slots wordBefore{fixed(slots[p].chinese, word)};
       slots = joined({{at(0), at(p)},
                       {at(v), slots.cend()},
@@ -364,7 +371,7 @@ void placeAndTime(Slots& slots) {
   for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
     if (!is(slots[p], {"在", "当"})) continue;
     for (std::size_t c = p + 2; c < slots.size(); ++c) {
-      const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面"});
+      const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面", "下", "之下"});
       const bool on = is(slots[c], {"时", "时候", "的时候", "上", "上面", "之上"});
       if (!in && !on) continue;
       const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
@@ -383,6 +390,52 @@ void placeAndTime(Slots& slots) {
     if (word == nullptr) continue;
     const Slots event{fixed(slots[t].chinese, word)};
     slots = joined({{at(t + 1), slots.cend()}, {event.begin(), event.end()}, {at(0), at(t)}});
+    return;
+  }
+}
+
+bool isLocative(const Slot& slot) {
+  return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下", "上", "上面", "之上"});
+}
+
+// Whether the slot names a thing: an ASCII word, or a word whose English identifiers do not
+// begin with as they begin with a verb.
+bool namesThing(const WordModel& model, const Slot& slot) {
+  const std::string& english = preferred(slot);
+  if (english.empty()) return false;
+  return slot.chinese.empty() || (!model.leads(firstWord(english)) && !isAuxiliary(english));
+}
+
+// Whether a word before `end` already says where: 到, 从, 向, or a verb that ends in one (加入到,
+// 写入), which the English says with its own preposition.
+bool placeSaid(const Slots& slots, std::size_t end) {
+  return std::any_of(slots.begin(), slots.begin() + static_cast<long>(end), [](const Slot& s) {
+    return is(s, {"到", "至", "从", "自", "向", "往", "进"}) || s.chinese.ends_with("到") ||
+           s.chinese.ends_with("入");
+  });
+}
+
+// A place after the words of a thing where no 在 opened it: "模型数组中的模型类型" "model type in
+// model array", "模式下显示" "show in mode", "任务上的进度" "progress on task". Where a word
+// before it already says where, or nothing follows it, the place word goes: "加入到队列中" "add to
+// queue".
+void placesAfterThings(const WordModel& model, Slots& slots) {
+  const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
+  for (std::size_t t = 1; t < slots.size(); ++t) {
+    if (!isLocative(slots[t]) || !namesThing(model, slots[t - 1])) continue;
+    const std::size_t rest = t + 1 < slots.size() && is(slots[t + 1], {"的"}) ? t + 2 : t + 1;
+    if (rest >= slots.size() || placeSaid(slots, t)) {
+      slots[t] = fixed(slots[t].chinese, "");
+      continue;
+    }
+    std::size_t thing = t - 1;
+    while (thing > 0 && namesThing(model, slots[thing - 1])) --thing;
+    const bool on = is(slots[t], {"上", "上面", "之上"});
+    const Slots word{fixed(slots[t].chinese, on ? "on" : "in")};
+    slots = joined({{at(0), at(thing)},
+                    {at(rest), slots.cend()},
+                    {word.begin(), word.end()},
+                    {at(thing), at(t)}});
     return;
   }
 }
@@ -439,6 +492,7 @@ NamedRun NameWords(const MappedIndex& index, const WordModel& model,
   voiceAndAspect(model, slots);
   prepositions(model, slots);
   placeAndTime(slots);
+  placesAfterThings(model, slots);
   const std::vector<std::size_t> chosen = choose(model, slots);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::string& english = slots[i].choices[chosen[i]].english;

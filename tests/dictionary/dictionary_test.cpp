@@ -172,6 +172,8 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // Unknown words stay as they were, numbers too; two of them keep their gap.
       {"get foo bar", "获取foo bar", false},
       {"user2", "用户2", true},
+      // A single letter is a prefix or a variable, never the dictionary's letter.
+      {"x user", "x用户", true},
       {"get md5", "获取md5", false},
       // A word that only begins a known one ("database") is not that word.
       {"get data", "获取data", false},
@@ -291,6 +293,10 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("find player by score"), "按分数查找玩家");
   EXPECT_EQ(chinese("on login"), "登录时");
   EXPECT_EQ(chinese("on file deleted"), "文件删除后");
+  EXPECT_EQ(chinese("find player from file"), "从文件查找玩家");
+  EXPECT_EQ(chinese("file deleted at"), "文件删除时间");
+  // A leading "to" converts.
+  EXPECT_EQ(chinese("to number"), "转为数字");
   EXPECT_EQ(compiled_->wordCounts, 43u);
 }
 
@@ -324,6 +330,13 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"向玩家发送文件", "send file to player"},
       {"向左旋转", "rotate left"},
       {"向左", "left"},
+      {"从列表中读取文件", "read file from list"},
+      // A place after a thing, with no 在 before it; where 到 already said where, the place
+      // word goes.
+      {"查找列表中的用户", "find user in list"},
+      {"列表上的文件", "file on list"},
+      {"保存文件到列表中", "save file to list"},
+      {"已删除的文件", "deleted file"},
       // Fillers.
       {"要删除的文件", "delete file"},
       {"获取用户方法", "get user"},

@@ -162,9 +162,13 @@ IndexSources LearnedFixtureSources() {
 第 第 [di4] /(prefix indicating ordinal number)/order/but/
 空 空 [kong1] /empty/
 審判 审判 [shen3 pan4] /a trial/to try/
+從 从 [cong2] /from/
+到 到 [dao4] /to (a place)/until/
+已 已 [yi3] /already/
+叉 叉 [cha1] /fork/x/
 )";
   // Two glossary lines for "player": the comments' usage chooses between them.
-  sources.glossary += "播放器\tplayer\n玩家\tplayer\n";
+  sources.glossary += "播放器\tplayer\n玩家\tplayer\n到\tto\tzh\n";
   sources.learnedChinese =
       "玩家\tplayer\t8\t10\n"
       "启用\tenable\t6\t10\n"

@@ -696,8 +696,11 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
     writer.addWordCount(words, count);
   }
+  // A single letter of an identifier is a prefix or a variable's name (m_count, x, i), never
+  // the dictionary's letter.
   for (const auto& [english, candidate] : cedict.reverse) {
-    if (!isFragment(english) && !glossaryReads(english, glossaryKeys.english)) {
+    if (english.size() > 1 && !isFragment(english) &&
+        !glossaryReads(english, glossaryKeys.english)) {
       writer.addEnglish(english, candidate.chinese);
     }
   }
