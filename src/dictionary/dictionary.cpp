@@ -129,6 +129,13 @@ bool isWord(const WordSpan& span, const std::vector<std::string>& lower, std::st
   return span.end - span.begin == 1 && lower[span.begin] == word;
 }
 
+// Whether the index's Chinese for a word is English: a name or an abbreviation Chinese
+// programmers write in English ("HTML", "docker"), kept apart from the words beside it.
+bool writtenInEnglish(std::string_view value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Writes the spans' Chinese; false when a word other than a number or a single letter stays as
 // it was. "X of Y" comes out as Y's X, as Chinese names it: "number of users" is 用户数量, and
 // "X of Y of Z" is Z's Y's X. An "of" that begins or ends the spans is a word like any other.
@@ -147,7 +154,9 @@ bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
   bool known = true;
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
     for (const WordSpan& span : *part) {
-      if (span.entry) {
+      if (span.entry && writtenInEnglish(index.value(*span.entry))) {
+        text.appendKept(index.value(*span.entry));
+      } else if (span.entry) {
         text.appendChinese(index.value(*span.entry));
       } else {
         text.appendKept(words[span.begin]);

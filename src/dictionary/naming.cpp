@@ -416,14 +416,17 @@ bool placeSaid(const Slots& slots, std::size_t end) {
 }
 
 // A place after the words of a thing where no 在 opened it: "模型数组中的模型类型" "model type in
-// model array", "模式下显示" "show in mode", "任务上的进度" "progress on task". Where a word
+// model array", "列表里查找" "find in list", "任务上的进度" "progress on task". Where a word
 // before it already says where, or nothing follows it, the place word goes: "加入到队列中" "add to
 // queue".
 void placesAfterThings(const WordModel& model, Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t t = 1; t < slots.size(); ++t) {
     if (!isLocative(slots[t]) || !namesThing(model, slots[t - 1])) continue;
-    const std::size_t rest = t + 1 < slots.size() && is(slots[t + 1], {"的"}) ? t + 2 : t + 1;
+    const bool followedByDe = t + 1 < slots.size() && is(slots[t + 1], {"的"});
+    const std::size_t rest = followedByDe ? t + 2 : t + 1;
+    // 上 and 下 are as often a verb's direction ("点击下", "向上") as a place.
+    if (is(slots[t], {"上", "下"}) && !followedByDe && rest < slots.size()) continue;
     if (rest >= slots.size() || placeSaid(slots, t)) {
       slots[t] = fixed(slots[t].chinese, "");
       continue;

@@ -172,6 +172,9 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // Unknown words stay as they were, numbers too; two of them keep their gap.
       {"get foo bar", "获取foo bar", false},
       {"user2", "用户2", true},
+      // A word Chinese programmers write in English stays English, apart from its neighbours.
+      {"get html", "获取HTML", true},
+      {"html md5", "HTML md5", false},
       // A single letter is a prefix or a variable, never the dictionary's letter.
       {"x user", "x用户", true},
       {"get md5", "获取md5", false},
@@ -206,7 +209,9 @@ TEST_F(FixtureDictionary, FindsEveryKeyAndNoTextThatOnlyBeginsOne) {
       EXPECT_TRUE(found && index_->key(*found) == key) << key;
       for (std::size_t length = 1; length < key.size(); ++length) {
         const std::string_view head = key.substr(0, length);
-        if (!keys.contains(head)) EXPECT_FALSE(index_->find(table, head)) << head;
+        if (!keys.contains(head)) {
+          EXPECT_FALSE(index_->find(table, head)) << head;
+        }
       }
     }
   }
@@ -337,6 +342,8 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"列表上的文件", "file on list"},
       {"保存文件到列表中", "save file to list"},
       {"已删除的文件", "deleted file"},
+      // A word the dictionary can only describe is read by its characters.
+      {"白字", "white letter"},
       // Fillers.
       {"要删除的文件", "delete file"},
       {"获取用户方法", "get user"},

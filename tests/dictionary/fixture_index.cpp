@@ -75,7 +75,8 @@ IndexSources FixtureSources() {
           "连接\tconnection\tnoun\n"
           "是否\tis\n"
           "群组\tgroup\n"
-          "成员\tmember\n",
+          "成员\tmember\n"
+          "HTML\thtml\ten\n",
       .frequencies =
           "研究 12000 vn\n"
           "研究生 300 n\n"
@@ -166,6 +167,8 @@ IndexSources LearnedFixtureSources() {
 到 到 [dao4] /to (a place)/until/
 已 已 [yi3] /already/
 叉 叉 [cha1] /fork/x/
+字 字 [zi4] /letter/symbol/
+白字 白字 [bai2 zi4] /wrongly written or mispronounced character/
 )";
   // Two glossary lines for "player": the comments' usage chooses between them.
   sources.glossary += "播放器\tplayer\n玩家\tplayer\n到\tto\tzh\n";

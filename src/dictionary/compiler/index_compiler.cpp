@@ -28,6 +28,10 @@ constexpr std::uint32_t kReadingExtraCost = 5000;
 // words that overlap it. A glossary phrase the word list lacks gets no such lift: it is written
 // with words of its own, and only has to win over those (see settleGlossaryCosts).
 constexpr std::uint64_t kGlossaryFloor = 100;
+// A word of CC-CEDICT whose best gloss takes more words than this is described, not named
+// ("wrongly written or mispronounced character" for 白字): the segmentation reads its characters
+// or shorter words instead.
+constexpr std::ptrdiff_t kMaxNameWords = 3;
 // Entries for names rank behind the common words written the same way.
 constexpr int kProperNounRank = 60;
 constexpr int kLaterEntryRank = 8;
@@ -262,6 +266,10 @@ void addCedictWords(const CedictWords& cedict, const Frequencies& frequencies,
     const auto best = std::min_element(
         word.glosses.begin(), word.glosses.end(),
         [](const RankedGloss& a, const RankedGloss& b) { return a.rank < b.rank; });
+    if (characters(chinese).size() > 1 &&
+        std::count(best->text.begin(), best->text.end(), ' ') >= kMaxNameWords) {
+      continue;
+    }
     writer.addChinese(chinese, {best->text, cost, false});
   }
   for (const auto& [character, counts] : cedict.readings.all()) {
