@@ -190,6 +190,33 @@ std::string_view eventSuffix(const std::vector<std::string>& lower) {
   return {};
 }
 
+// Whether the word says what state a thing is in: "valid", "loaded", "editable".
+bool isPredicate(std::string_view word) {
+  static constexpr std::string_view kStates[] = {
+      "valid",  "invalid", "empty", "null", "visible", "hidden", "active", "ready",
+      "open",   "closed",  "full",  "busy", "dirty",   "done",   "alive",  "available",
+      "online", "offline", "on",    "off",  "new",     "same",   "equal",  "running"};
+  return word.ends_with("ed") || word.ends_with("able") || word.ends_with("ible") ||
+         std::find(std::begin(kStates), std::end(kStates), word) != std::end(kStates);
+}
+
+// "is cell in first row", "is msg log valid": Chinese asks after the thing, 单元格是否在第一行,
+// 消息日志是否有效; the leading "is" goes before the place or the state.
+void askAfterThing(std::vector<WordSpan>& spans, const std::vector<std::string>& lower) {
+  if (spans.size() < 3 || !isWord(spans.front(), lower, "is")) return;
+  std::size_t k = 2;
+  while (k < spans.size() && !isWord(spans[k], lower, "in") && !isWord(spans[k], lower, "on") &&
+         !isWord(spans[k], lower, "at")) {
+    ++k;
+  }
+  if (k == spans.size()) {
+    const WordSpan& last = spans.back();
+    if (last.end - last.begin != 1 || !isPredicate(lower[last.begin])) return;
+    k = spans.size() - 1;
+  }
+  std::rotate(spans.begin(), spans.begin() + 1, spans.begin() + static_cast<long>(k));
+}
+
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
 // A leading "to" names a conversion, "to string" 转为字符串, and an "at" that closes a participle
 // the time of an event, "created at" 创建时间.
@@ -210,6 +237,7 @@ bool translateWords(const MappedIndex& index, const std::vector<std::string_view
     text.appendChinese("转为");
     spans.erase(spans.begin());
   }
+  askAfterThing(spans, lower);
   byFirst(spans, lower);
   const bool known = writeSpans(index, spans, lower, words, text);
   if (!suffix.empty()) text.appendChinese(suffix);

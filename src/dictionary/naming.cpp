@@ -150,9 +150,91 @@ std::vector<std::string> knownForms(const WordModel& model, std::vector<std::str
 
 enum class Form { kParticiple, kProgressive, kAgent, kAble, kQuality, kVerbOf };
 
+// The past participle of an irregular verb that programs name things with; empty for a verb
+// whose participle ends in -ed.
+std::string_view irregularParticiple(std::string_view verb) {
+  static constexpr std::pair<std::string_view, std::string_view> kIrregular[] = {
+      {"be", "been"},
+      {"begin", "begun"},
+      {"bind", "bound"},
+      {"break", "broken"},
+      {"bring", "brought"},
+      {"build", "built"},
+      {"buy", "bought"},
+      {"catch", "caught"},
+      {"choose", "chosen"},
+      {"cut", "cut"},
+      {"do", "done"},
+      {"draw", "drawn"},
+      {"drive", "driven"},
+      {"fall", "fallen"},
+      {"feed", "fed"},
+      {"find", "found"},
+      {"forbid", "forbidden"},
+      {"forget", "forgotten"},
+      {"freeze", "frozen"},
+      {"give", "given"},
+      {"go", "gone"},
+      {"grow", "grown"},
+      {"hide", "hidden"},
+      {"hit", "hit"},
+      {"hold", "held"},
+      {"keep", "kept"},
+      {"know", "known"},
+      {"leave", "left"},
+      {"lose", "lost"},
+      {"make", "made"},
+      {"meet", "met"},
+      {"override", "overridden"},
+      {"pay", "paid"},
+      {"put", "put"},
+      {"read", "read"},
+      {"rebuild", "rebuilt"},
+      {"reset", "reset"},
+      {"rewrite", "rewritten"},
+      {"run", "run"},
+      {"say", "said"},
+      {"see", "seen"},
+      {"seek", "sought"},
+      {"sell", "sold"},
+      {"send", "sent"},
+      {"set", "set"},
+      {"shoot", "shot"},
+      {"show", "shown"},
+      {"shut", "shut"},
+      {"sleep", "slept"},
+      {"speak", "spoken"},
+      {"spend", "spent"},
+      {"split", "split"},
+      {"stand", "stood"},
+      {"steal", "stolen"},
+      {"stick", "stuck"},
+      {"take", "taken"},
+      {"teach", "taught"},
+      {"tell", "told"},
+      {"think", "thought"},
+      {"throw", "thrown"},
+      {"undo", "undone"},
+      {"unbind", "unbound"},
+      {"unhide", "unhidden"},
+      {"upset", "upset"},
+      {"wake", "woken"},
+      {"win", "won"},
+      {"withdraw", "withdrawn"},
+      {"write", "written"},
+  };
+  for (const auto& [base, participle] : kIrregular) {
+    if (base == verb) return participle;
+  }
+  return {};
+}
+
 std::vector<std::string> forms(const WordModel& model, std::string_view word, Form form) {
   switch (form) {
     case Form::kParticiple:
+      if (const std::string_view irregular = irregularParticiple(word); !irregular.empty()) {
+        return {std::string(irregular)};
+      }
       return knownForms(model, suffixed(word, {"ed", "d"}));
     case Form::kProgressive:
       return knownForms(model, suffixed(word, {"ing"}));
@@ -217,6 +299,50 @@ void dropFillers(Slots& slots) {
   }
 }
 
+// The first slot after `from` with a sense that begins with a verb (not "is" or "can"); that
+// sense, as a verb, becomes the slot's only one.
+std::size_t verbAfter(const WordModel& model, Slots& slots, std::size_t from) {
+  for (std::size_t v = from; v < slots.size(); ++v) {
+    for (const Choice& choice : slots[v].choices) {
+      const std::string& verb = choice.verb.empty() ? choice.english : choice.verb;
+      const std::string_view first = firstWord(verb);
+      if (!first.empty() && !isAuxiliary(first) && model.leads(first)) {
+        slots[v] = fixed(slots[v].chinese, verb);
+        return v;
+      }
+    }
+  }
+  return slots.size();
+}
+
+// Whether the slot names a thing: an ASCII word, or a word whose English identifiers do not
+// begin with as they begin with a verb.
+bool namesThing(const WordModel& model, const Slot& slot) {
+  const std::string& english = preferred(slot);
+  if (english.empty()) return false;
+  return slot.chinese.empty() || (!model.leads(firstWord(english)) && !isAuxiliary(english));
+}
+
+// 是否 before a verb and the things it acts on to the end asks about those things: "是否显示操作
+// 按钮" "is action button shown". False, with nothing changed, where the verb has no participle
+// that identifiers use or what follows it does not name things.
+bool askAfterObject(const WordModel& model, Slots& slots, std::size_t question) {
+  const std::size_t verb = question + 1;
+  if (verb + 1 >= slots.size() || slots[verb].chinese.empty() ||
+      !std::all_of(slots.begin() + static_cast<long>(verb) + 1, slots.end(),
+                   [&](const Slot& s) { return namesThing(model, s); })) {
+    return false;
+  }
+  Slots participle{slots[verb]};
+  if (verbAfter(model, participle, 0) != 0 ||
+      !derive(model, participle.front(), Form::kParticiple)) {
+    return false;
+  }
+  slots.erase(slots.begin() + static_cast<long>(verb));
+  slots.push_back(std::move(participle.front()));
+  return true;
+}
+
 // 是否 asks for a participle ("is enabled") where the model finds it likelier, and 已 is one
 // ("已注册的通道" "registered channel") where identifiers have the form; 正在 makes the
 // word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
@@ -225,6 +351,7 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
     if (is(slots[i], {"是否", "是否已", "是否已经"})) {
+      if (askAfterObject(model, slots, i)) return;
       offerForms(model, next, Form::kParticiple);
     } else if (is(slots[i], {"已", "已经"})) {
       if (derive(model, next, Form::kParticiple)) slots[i] = fixed(slots[i].chinese, "");
@@ -277,22 +404,6 @@ void derivations(const WordModel& model, Slots& slots) {
       derive(model, slots[i], Form::kAble);
     }
   }
-}
-
-// The first slot after `from` with a sense that begins with a verb (not "is" or "can"); that
-// sense, as a verb, becomes the slot's only one.
-std::size_t verbAfter(const WordModel& model, Slots& slots, std::size_t from) {
-  for (std::size_t v = from; v < slots.size(); ++v) {
-    for (const Choice& choice : slots[v].choices) {
-      const std::string& verb = choice.verb.empty() ? choice.english : choice.verb;
-      const std::string_view first = firstWord(verb);
-      if (!first.empty() && !isAuxiliary(first) && model.leads(first)) {
-        slots[v] = fixed(slots[v].chinese, verb);
-        return v;
-      }
-    }
-  }
-  return slots.size();
 }
 
 Slots joined(std::initializer_list<std::pair<Slots::const_iterator, Slots::const_iterator>> parts) {
@@ -396,14 +507,6 @@ void placeAndTime(Slots& slots) {
 
 bool isLocative(const Slot& slot) {
   return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下", "上", "上面", "之上"});
-}
-
-// Whether the slot names a thing: an ASCII word, or a word whose English identifiers do not
-// begin with as they begin with a verb.
-bool namesThing(const WordModel& model, const Slot& slot) {
-  const std::string& english = preferred(slot);
-  if (english.empty()) return false;
-  return slot.chinese.empty() || (!model.leads(firstWord(english)) && !isAuxiliary(english));
 }
 
 // Whether a word before `end` already says where: 到, 从, 向, or a verb that ends in one (加入到,

@@ -300,6 +300,10 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("on file deleted"), "文件删除后");
   EXPECT_EQ(chinese("find player from file"), "从文件查找玩家");
   EXPECT_EQ(chinese("file deleted at"), "文件删除时间");
+  // Chinese asks after the thing, before its place or its state.
+  EXPECT_EQ(chinese("is player in list"), "玩家是否在列表");
+  EXPECT_EQ(chinese("is player file deleted"), "玩家文件是否删除");
+  EXPECT_EQ(chinese("is player"), "是否玩家");
   // A leading "to" converts.
   EXPECT_EQ(chinese("to number"), "转为数字");
   EXPECT_EQ(compiled_->wordCounts, 43u);
@@ -315,6 +319,9 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"正在播放", "is playing"},
       {"是否正在播放", "is playing"},
       {"被删除的文件", "deleted file"},
+      {"被发送的文件", "sent file"},
+      // A question about what a verb acts on asks about the thing.
+      {"是否删除文件", "is file deleted"},
       // Derivation: the suffix joins the word when identifiers have the form.
       {"优化器", "optimizer"},
       {"发布者", "publisher"},
