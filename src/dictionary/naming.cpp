@@ -282,7 +282,7 @@ bool derive(const WordModel& model, Slot& slot, Form form) {
 
 // Words that only carry the sentence: 要 before a verb ("要删除的文件"), the ordinal 第 ("第几行"),
 // a closing 方法 or 函数 that says the comment is on a function, a leading 判断 before a 是否
-// question, and the 为 or 是 of 是否为 ("是否为空": "is empty").
+// question, and a 为 or 是 after 是否 ("是否为空": "is empty").
 void dropFillers(Slots& slots) {
   if (slots.size() > 1 && is(slots.back(), {"方法", "函数"})) slots.pop_back();
   if (slots.size() > 2 && is(slots.front(), {"判断"}) &&
@@ -291,11 +291,17 @@ void dropFillers(Slots& slots) {
       })) {
     slots.erase(slots.begin());
   }
-  for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
-    if (is(slots[i], {"要", "第"})) slots[i] = fixed(slots[i].chinese, "");
+  bool asked = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i + 1 < slots.size() && is(slots[i], {"要", "第"})) slots[i] = fixed(slots[i].chinese, "");
     if (i + 2 < slots.size() && is(slots[i], {"是否"}) && is(slots[i + 1], {"为", "是"})) {
       slots.erase(slots.begin() + static_cast<long>(i) + 1);
     }
+    // Once 是否 has asked, a later 为 or 是 says "is" again: "是否全为汉字" "is all chinese".
+    if (asked && is(slots[i], {"为", "是"})) {
+      slots[i] = fixed(slots[i].chinese, "");
+    }
+    asked = asked || is(slots[i], {"是否"});
   }
 }
 
@@ -343,6 +349,23 @@ bool askAfterObject(const WordModel& model, Slots& slots, std::size_t question) 
   return true;
 }
 
+// A verb before 的 and a thing tells what was done to it: "创建的节点" "created node", "上传的文件"
+// "uploaded file"; what is still to be done keeps the verb ("要删除的文件" "delete file"), and so
+// does a verb with its doer before it ("用户登录的时间" "user login time").
+void describeByVerbs(const WordModel& model, Slots& slots) {
+  for (std::size_t v = 0; v + 2 < slots.size(); ++v) {
+    if (!is(slots[v + 1], {"的"}) || !namesThing(model, slots[v + 2]) || slots[v].chinese.empty() ||
+        (v > 0 && (namesThing(model, slots[v - 1]) ||
+                   is(slots[v - 1], {"要", "需要", "待", "将要", "可", "可以", "是否"})))) {
+      continue;
+    }
+    Slots verb{slots[v]};
+    if (verbAfter(model, verb, 0) == 0 && derive(model, verb.front(), Form::kParticiple)) {
+      slots[v] = std::move(verb.front());
+    }
+  }
+}
+
 // 是否 asks for a participle ("is enabled") where the model finds it likelier, and 已 is one
 // ("已注册的通道" "registered channel") where identifiers have the form; 正在 makes the
 // word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
@@ -364,6 +387,7 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
       slots[i] = fixed(slots[i].chinese, "");
     }
   }
+  describeByVerbs(model, slots);
 }
 
 // The agent noun of a verb by the rule, for where identifiers do not tell: "optimize"

@@ -320,6 +320,8 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"是否正在播放", "is playing"},
       {"被删除的文件", "deleted file"},
       {"被发送的文件", "sent file"},
+      {"删除的文件", "deleted file"},
+      {"玩家删除的文件", "player delete file"},
       // A question about what a verb acts on asks about the thing.
       {"是否删除文件", "is file deleted"},
       // Derivation: the suffix joins the word when identifiers have the form.
@@ -356,6 +358,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"获取用户方法", "get user"},
       {"判断是否启用", "is enabled"},
       {"是否为空", "is empty"},
+      {"是否全为空", "is all empty"},
       {"第y行", "y row"},
       {"进行排序", "sort"},
       {"被登录", "login"},

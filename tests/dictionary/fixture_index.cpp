@@ -168,6 +168,7 @@ IndexSources LearnedFixtureSources() {
 已 已 [yi3] /already/
 叉 叉 [cha1] /fork/x/
 字 字 [zi4] /letter/symbol/
+全 全 [quan2] /all/whole/
 白字 白字 [bai2 zi4] /wrongly written or mispronounced character/
 )";
   // Two glossary lines for "player": the comments' usage chooses between them.
