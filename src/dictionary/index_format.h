@@ -19,7 +19,7 @@ namespace quillmere::index {
 // group's entries and text, which lie together.
 
 inline constexpr char kMagic[8] = {'Q', 'M', 'D', 'I', 'C', 'T', '\r', '\n'};
-inline constexpr std::uint32_t kVersion = 4;
+inline constexpr std::uint32_t kVersion = 5;
 inline constexpr char kFileName[] = "quillmere.index";
 
 // Offsets are from the start of the file; `count` is in bytes for the text, else in records.
@@ -56,10 +56,13 @@ inline constexpr char kSenseSeparator = '\x1f';
 inline constexpr char kStartWord[] = "^";
 inline constexpr double kWordWeightScale = 1000.0;
 
-// A Chinese entry's `weight`: its cost in the segmentation, -ln(probability) in thousandths, at
-// most kMaxCost; with kReadingBit set, the value is the toneless pinyin standing in for a
-// translation the word lacks.
-inline constexpr std::uint16_t kMaxCost = 0x7FFF;
+// A Chinese entry's `weight`: its cost in the segmentation, -ln(probability) in units of
+// kCostUnit thousandths, at most kMaxCost; with kReadingBit set, the value is the toneless pinyin
+// standing in for a translation the word lacks; with kVerbBit set, the word is a verb (the word
+// list tags it so), which the naming grammar needs to know.
+inline constexpr std::uint16_t kMaxCost = 0x3FFF;
+inline constexpr std::uint32_t kCostUnit = 2;
+inline constexpr std::uint16_t kVerbBit = 0x4000;
 inline constexpr std::uint16_t kReadingBit = 0x8000;
 // What a character the index lacks altogether costs in the segmentation: more than any word.
 inline constexpr std::uint32_t kUnknownCharacterCost = 30000;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace quillmere {
 namespace {
@@ -28,6 +29,7 @@ struct Choice {
 struct Slot {
   std::string_view chinese;
   std::vector<Choice> choices;  // the preferred first; an empty English writes nothing
+  bool verb = false;            // the word list tags the Chinese word as a verb
 };
 
 using Slots = std::vector<Slot>;
@@ -82,7 +84,7 @@ Slots wordSlots(const MappedIndex& index, const std::vector<NamingWord>& words, 
     }
     complete = complete && (word.entry->weight & index::kReadingBit) == 0;
     const bool nounForm = !previous.empty() && !isAuxiliary(previous);
-    Slot slot{chinese, {}};
+    Slot slot{chinese, {}, (word.entry->weight & index::kVerbBit) != 0};
     std::string_view value = index.value(*word.entry);
     for (double cost = 0.0;; cost += kRankCost) {
       const std::size_t end = value.find(index::kSenseSeparator);
@@ -264,6 +266,14 @@ void offerForms(const WordModel& model, Slot& slot, Form form) {
   for (Choice& choice : offered) slot.choices.push_back(std::move(choice));
 }
 
+// The slot's senses as verbs: "create" where the phrase would have had the noun form "creation".
+Slot asVerb(Slot slot) {
+  for (Choice& choice : slot.choices) {
+    if (!choice.verb.empty()) choice.english = std::exchange(choice.verb, {});
+  }
+  return slot;
+}
+
 // Replaces the slot's senses with the derived forms of them identifiers use; false when there
 // are none, and the slot is left as it was.
 bool derive(const WordModel& model, Slot& slot, Form form) {
@@ -305,14 +315,15 @@ void dropFillers(Slots& slots) {
   }
 }
 
-// The first slot after `from` with a sense that begins with a verb (not "is" or "can"); that
-// sense, as a verb, becomes the slot's only one.
+// The first slot after `from` that is a verb: a Chinese verb, or a word with a sense that begins
+// as identifiers begin with a verb (not "is" or "can"); that sense, as a verb, becomes the slot's
+// only one.
 std::size_t verbAfter(const WordModel& model, Slots& slots, std::size_t from) {
   for (std::size_t v = from; v < slots.size(); ++v) {
     for (const Choice& choice : slots[v].choices) {
       const std::string& verb = choice.verb.empty() ? choice.english : choice.verb;
       const std::string_view first = firstWord(verb);
-      if (!first.empty() && !isAuxiliary(first) && model.leads(first)) {
+      if (!first.empty() && !isAuxiliary(first) && (slots[v].verb || model.leads(first))) {
         slots[v] = fixed(slots[v].chinese, verb);
         return v;
       }
@@ -334,34 +345,32 @@ bool namesThing(const WordModel& model, const Slot& slot) {
 // that identifiers use or what follows it does not name things.
 bool askAfterObject(const WordModel& model, Slots& slots, std::size_t question) {
   const std::size_t verb = question + 1;
-  if (verb + 1 >= slots.size() || slots[verb].chinese.empty() ||
+  if (verb + 1 >= slots.size() || !slots[verb].verb ||
       !std::all_of(slots.begin() + static_cast<long>(verb) + 1, slots.end(),
                    [&](const Slot& s) { return namesThing(model, s); })) {
     return false;
   }
-  Slots participle{slots[verb]};
-  if (verbAfter(model, participle, 0) != 0 ||
-      !derive(model, participle.front(), Form::kParticiple)) {
-    return false;
-  }
+  Slot participle = asVerb(slots[verb]);
+  if (!derive(model, participle, Form::kParticiple)) return false;
   slots.erase(slots.begin() + static_cast<long>(verb));
-  slots.push_back(std::move(participle.front()));
+  slots.push_back(std::move(participle));
   return true;
 }
 
 // A verb before 的 and a thing tells what was done to it: "创建的节点" "created node", "上传的文件"
 // "uploaded file"; what is still to be done keeps the verb ("要删除的文件" "delete file"), and so
-// does a verb with its doer before it ("用户登录的时间" "user login time").
+// does a verb with its doer before it ("用户登录的时间" "user login time") or that is what another
+// verb does ("执行加载的操作" "execute load operation").
 void describeByVerbs(const WordModel& model, Slots& slots) {
   for (std::size_t v = 0; v + 2 < slots.size(); ++v) {
     if (!is(slots[v + 1], {"的"}) || !namesThing(model, slots[v + 2]) || slots[v].chinese.empty() ||
-        (v > 0 && (namesThing(model, slots[v - 1]) ||
+        (v > 0 && (namesThing(model, slots[v - 1]) || slots[v - 1].verb ||
                    is(slots[v - 1], {"要", "需要", "待", "将要", "可", "可以", "是否"})))) {
       continue;
     }
-    Slots verb{slots[v]};
-    if (verbAfter(model, verb, 0) == 0 && derive(model, verb.front(), Form::kParticiple)) {
-      slots[v] = std::move(verb.front());
+    Slot participle = asVerb(slots[v]);
+    if (slots[v].verb && derive(model, participle, Form::kParticiple)) {
+      slots[v] = std::move(participle);
     }
   }
 }
@@ -383,7 +392,9 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
       derive(model, next, Form::kProgressive);
     } else if (is(slots[i], {"被"})) {
-      derive(model, next, Form::kParticiple);
+      if (Slot participle = asVerb(next); derive(model, participle, Form::kParticiple)) {
+        next = std::move(participle);
+      }
       slots[i] = fixed(slots[i].chinese, "");
     }
   }

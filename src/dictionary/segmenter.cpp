@@ -46,7 +46,7 @@ std::vector<Segment> SegmentChinese(const MappedIndex& index, std::string_view r
       if (range.empty()) break;
       const index::Entry first = index.entry(Table::kChinese, range.begin);
       if (index.key(first) != word) continue;
-      const std::uint64_t cost = (first.weight & index::kMaxCost) + best[j].cost;
+      const std::uint64_t cost = (first.weight & index::kMaxCost) * index::kCostUnit + best[j].cost;
       // On equal cost the longer word wins: fewer, longer words read better.
       if (cost <= best[i].cost) best[i] = {cost, j, first};
     }

@@ -322,6 +322,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"被发送的文件", "sent file"},
       {"删除的文件", "deleted file"},
       {"玩家删除的文件", "player delete file"},
+      {"玩家的文件", "player file"},
       // A question about what a verb acts on asks about the thing.
       {"是否删除文件", "is file deleted"},
       // Derivation: the suffix joins the word when identifiers have the form.

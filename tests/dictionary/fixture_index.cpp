@@ -171,6 +171,8 @@ IndexSources LearnedFixtureSources() {
 全 全 [quan2] /all/whole/
 白字 白字 [bai2 zi4] /wrongly written or mispronounced character/
 )";
+  // The word list tags verbs, which the naming grammar asks after.
+  sources.frequencies += "删除 5000 v\n发送 3000 v\n玩家 2000 n\n";
   // Two glossary lines for "player": the comments' usage chooses between them.
   sources.glossary += "播放器\tplayer\n玩家\tplayer\n到\tto\tzh\n";
   sources.learnedChinese =

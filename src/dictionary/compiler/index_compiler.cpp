@@ -45,14 +45,22 @@ class Frequencies {
       text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
       const std::size_t space = line.find(' ');
       if (space == std::string_view::npos || space == 0) continue;
-      const std::uint64_t count =
-          std::strtoull(std::string(line.substr(space + 1)).c_str(), nullptr, 10);
-      counts_[std::string(line.substr(0, space))] += count;
+      const std::string word(line.substr(0, space));
+      const std::string_view rest = line.substr(space + 1);
+      const std::uint64_t count = std::strtoull(std::string(rest).c_str(), nullptr, 10);
+      counts_[word] += count;
+      // The part of speech follows the count: "v", "vn", "vd", … for a verb.
+      const std::size_t tag = rest.find(' ');
+      if (tag != std::string_view::npos && rest.substr(tag + 1).starts_with('v')) {
+        verbs_.insert(word);
+      }
       total_ += count;
     }
     // Without frequencies every word is as likely, and the segmentation prefers fewer words.
     if (total_ == 0) total_ = 1;
   }
+
+  bool isVerb(const std::string& word) const { return verbs_.contains(word); }
 
   std::uint64_t count(const std::string& word) const {
     const auto found = counts_.find(word);
@@ -68,6 +76,7 @@ class Frequencies {
 
  private:
   std::unordered_map<std::string, std::uint64_t> counts_;
+  std::unordered_set<std::string> verbs_;
   std::uint64_t total_ = 0;
 };
 
@@ -290,15 +299,21 @@ std::uint32_t glossaryCost(const Frequencies& frequencies, const std::string& wo
   return frequencies.cost(count > 0 ? std::max(count, kGlossaryFloor) : 0);
 }
 
+// A line that translates from Chinese only mends what a word of the text means (the reviewed
+// words of the corpus), not how the text is cut into words: where the word list has the word,
+// it costs what the word list says, else it is settled like any glossary word.
 GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Frequencies& frequencies,
                          IndexWriter& writer) {
   GlossaryKeys keys;
   for (const GlossaryLine& line : glossary) {
     const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
+    const bool mendsMeaning =
+        line.use == GlossaryUse::kChineseToEnglish && frequencies.count(chinese) > 0;
+    const std::uint32_t cost = mendsMeaning ? frequencies.cost(frequencies.count(chinese))
+                                            : glossaryCost(frequencies, chinese);
     if ((line.use == GlossaryUse::kBoth || line.use == GlossaryUse::kChineseToEnglish) &&
-        !chinese.empty() &&
-        writer.addChinese(chinese, {line.english, glossaryCost(frequencies, chinese), false}) &&
-        characters(chinese).size() > 1) {
+        !chinese.empty() && writer.addChinese(chinese, {line.english, cost, false}) &&
+        characters(chinese).size() > 1 && !mendsMeaning) {
       keys.chineseWords.push_back(chinese);
     }
     if (line.use == GlossaryUse::kNounForm) keys.nounForms.try_emplace(chinese, line.english);
@@ -701,6 +716,9 @@ CompiledIndex CompileIndex(const IndexSources& sources) {
   const LearnedTable learnedEnglish = ParseLearnedTable(sources.learnedEnglish);
   chooseGlossaryEnglish(glossary, learnedEnglish, writer);
   addLearnedEnglish(learnedEnglish, cedict, writer);
+  for (auto& [chinese, value] : writer.chinese()) {
+    value.verb = !value.reading && frequencies.isVerb(chinese);
+  }
   for (const auto& [words, count] : ParseWordCounts(sources.wordCounts)) {
     writer.addWordCount(words, count);
   }

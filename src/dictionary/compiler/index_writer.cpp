@@ -56,9 +56,10 @@ struct Table {
 };
 
 std::uint16_t weightOf(const IndexWriter::ChineseValue& value) {
-  const auto cost =
-      static_cast<std::uint16_t>(std::min<std::uint32_t>(value.cost, index::kMaxCost));
-  return value.reading ? static_cast<std::uint16_t>(cost | index::kReadingBit) : cost;
+  const std::uint32_t cost = std::min<std::uint32_t>(
+      (value.cost + index::kCostUnit / 2) / index::kCostUnit, index::kMaxCost);
+  return static_cast<std::uint16_t>(cost | (value.reading ? index::kReadingBit : 0) |
+                                    (value.verb ? index::kVerbBit : 0));
 }
 
 Entry makeEntry(TextBlock& text, const std::string& key, const std::string& value,

@@ -15,6 +15,7 @@ class IndexWriter {
     std::string english;
     std::uint32_t cost = 0;  // -ln(probability) in thousandths
     bool reading = false;    // the value is a reading standing in for a translation
+    bool verb = false;       // the word list tags the word as a verb
   };
 
   // False when the key already has an entry or the entry does not fit the compiled form.
@@ -26,6 +27,7 @@ class IndexWriter {
 
   const std::map<std::string, ChineseValue>& chinese() const { return chinese_; }
   ChineseValue* findChinese(const std::string& key);
+  std::map<std::string, ChineseValue>& chinese() { return chinese_; }
   const std::map<std::string, std::string>& english() const { return english_; }
   std::string* findEnglish(const std::string& key);
   const std::map<std::string, std::uint64_t>& wordCounts() const { return words_; }
