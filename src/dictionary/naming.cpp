@@ -447,6 +447,14 @@ Slots joined(std::initializer_list<std::pair<Slots::const_iterator, Slots::const
   return result;
 }
 
+// The verb without the "to" its 为 gave it ("change to" of 改为), which the grammar puts after
+// the object instead.
+Slot withoutTo(Slot verb) {
+  std::string& english = verb.choices.front().english;
+  if (english.ends_with(" to")) english.resize(english.size() - 3);
+  return verb;
+}
+
 // Whether the verb at `v` holds its 为 (转换为) or the word after it is one: "X 转换为 Y".
 bool verbTakesTo(const Slots& slots, std::size_t v, bool& within) {
   within = slots[v].chinese.ends_with("为") || slots[v].chinese.ends_with("成");
@@ -488,8 +496,9 @@ void prepositions(const WordModel& model, Slots& slots) {
     const bool to = verbTakesTo(slots, v, within);
     const bool after = to && !within;
     const Slots toWord{fixed(slots[p].chinese, to ? "to" : "")};
+    const Slots verb{to ? withoutTo(slots[v]) : slots[v]};
     slots = joined({{at(0), at(p)},
-                    {at(v), at(v + 1)},
+                    {verb.begin(), verb.end()},
                     {at(p + 1), at(v)},
                     {toWord.begin(), toWord.end()},
                     {at(after ? v + 2 : v + 1), slots.cend()}});
@@ -499,7 +508,13 @@ void prepositions(const WordModel& model, Slots& slots) {
     bool within = false;
     if (!verbTakesTo(slots, v, within)) continue;
     Slots verb{slots[v]};
-    if (verbAfter(model, verb, 0) != 0) continue;
+    // A word that holds its 为 is a verb by how identifiers use it ("转换为"), not by a tag that
+    // nouns such as 行为 have too.
+    if (verbAfter(model, verb, 0) != 0 ||
+        (within && !model.leads(firstWord(preferred(verb.front()))))) {
+      continue;
+    }
+    verb.front() = withoutTo(verb.front());
     const Slots toWord{fixed(slots[v].chinese, "to")};
     slots = joined({{verb.begin(), verb.end()},
                     {at(0), at(v)},

@@ -55,6 +55,7 @@ TEST(GlossCleaning, KeepsWhatNamesAThing) {
       {"e-mail; e-mail address", {"e-mail", "e-mail address"}},
       {"one (sth) at a time; one by one", {"one at time", "one by one"}},
       {"the Internet; the Internet", {"internet"}},
+      {"legume; bean (CL:顆|颗[ke1],粒[li4])", {"legume", "bean"}},
       // Not a translation: names, pointers to other entries, classifiers, reading notes.
       {"surname Zhou", {}},
       {"variant of 哲[zhe2]", {}},

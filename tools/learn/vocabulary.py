@@ -3,17 +3,18 @@
 """Lists the commonest words of the naming corpus for a reader to review, and writes what the
 reader corrected into the glossary.
 
-usage: vocabulary.py list en|zh FIRST LAST OUT.tsv -- COMMAND [ARG ...]
+usage: vocabulary.py list en|pairs|zh FIRST LAST OUT.tsv -- COMMAND [ARG ...]
        vocabulary.py merge GLOSSARY.tsv en|zh FIXES.tsv [FIXES.tsv ...]
 
 list   writes the words ranked FIRST to LAST (from 1) by how often the corpus has them: identifier
-       words (data/corpus/ident_unigrams.tsv.xz) for en, the comments' words as the learned
-       table saw them (data/learned/zh_en.tsv.gz) for zh. Each line holds the word, its
+       words (data/corpus/ident_unigrams.tsv.xz) for en, pairs of adjacent identifier words
+       (data/corpus/ident_bigrams.tsv.xz) for pairs, the comments' words as the learned table
+       saw them (data/learned/zh_en.tsv.gz) for zh. Each line holds the word, its
        translation now (COMMAND reads the words one a line on standard input and prints one
        translation a line, as `quillmere translate --lines --engine offline` does) and up to
        three pairs of the corpus that have it, for the reader to see the sense code uses.
-merge  reads lines of `word<TAB>correction` (en: an identifier word and its Chinese, or the word
-       itself where Chinese programmers write it in English; zh: a Chinese word and its
+merge  reads lines of `word<TAB>correction` (en: identifier words and their Chinese, or the words
+       themselves where Chinese programmers write them in English; zh: a Chinese word and its
        identifier words, "-" for none) and writes each as a glossary line for that direction
        only, in the section of reviewed words at the glossary's end. An older line that says
        otherwise for the same word and direction goes; one that served both directions keeps the
@@ -45,6 +46,15 @@ def ranked_english():
                 yield word
 
 
+def ranked_pairs():
+    with lzma.open(f"{CORPUS}/ident_bigrams.tsv.xz", "rt", encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.rstrip("\n").split("\t")
+            if (len(fields) == 3 and fields[2].isdigit()
+                    and all(re.fullmatch(r"[a-z][a-z]+", w) for w in fields[:2])):
+                yield f"{fields[0]} {fields[1]}"
+
+
 def ranked_chinese():
     seen = {}
     with gzip.open("data/learned/zh_en.tsv.gz", "rt", encoding="utf-8") as lines:
@@ -69,6 +79,9 @@ def examples(words, language):
             comment, identifier, split = fields[0], fields[1], fields[2]
             if language == "en":
                 keys = set(split.split()) & wanted
+            elif language == "pairs":
+                words = split.split()
+                keys = {f"{a} {b}" for a, b in zip(words, words[1:])} & wanted
             else:
                 keys = {comment[i:i + n] for n in range(1, longest + 1)
                         for i in range(len(comment) - n + 1)} & wanted
@@ -79,7 +92,7 @@ def examples(words, language):
 
 
 def list_words(language, first, last, out, command):
-    ranked = ranked_english() if language == "en" else iter(ranked_chinese())
+    ranked = {"en": ranked_english, "pairs": ranked_pairs, "zh": ranked_chinese}[language]()
     words = [w for n, w in enumerate(ranked, start=1) if first <= n <= last]
     run = subprocess.run(command, input="\n".join(words) + "\n", capture_output=True, text=True,
                          check=True)
@@ -101,7 +114,7 @@ def read_fixes(paths, language):
                     continue
                 word, correction = fields[0], fields[1]
                 if language == "en":
-                    if not re.fullmatch(r"[a-z0-9]+", word):
+                    if not IDENTIFIER_WORDS.fullmatch(word):
                         sys.exit(f"{path}: not an identifier word: {word}")
                     if re.fullmatch(r"[A-Za-z0-9]+", correction):
                         correction = correction.lower()
@@ -138,7 +151,7 @@ def merge(glossary, language, paths):
 
 def main():
     args = sys.argv[1:]
-    if len(args) >= 7 and args[0] == "list" and args[1] in ("en", "zh") and args[5] == "--":
+    if len(args) >= 7 and args[0] == "list" and args[1] in ("en", "pairs", "zh") and args[5] == "--":
         list_words(args[1], int(args[2]), int(args[3]), args[4], args[6:])
     elif len(args) >= 4 and args[0] == "merge" and args[2] in ("en", "zh"):
         merge(args[1], args[2], args[3:])

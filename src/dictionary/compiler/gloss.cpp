@@ -173,7 +173,20 @@ SenseRegister RegisterOf(std::string_view sense) {
   return SenseRegister::kPlain;
 }
 
-std::vector<std::string> CleanSense(std::string_view sense) {
+// The sense without its measure-word note, "(CL:顆|颗[ke1])", whose reading would otherwise make
+// the sense look like a pointer to another entry.
+std::string withoutMeasureWords(std::string_view sense) {
+  std::string text(sense);
+  for (std::size_t note = text.find("(CL:"); note != std::string::npos; note = text.find("(CL:")) {
+    const std::size_t close = text.find(')', note);
+    text.erase(note, close == std::string::npos ? std::string::npos : close + 1 - note);
+  }
+  return text;
+}
+
+std::vector<std::string> CleanSense(std::string_view original) {
+  const std::string text = withoutMeasureWords(original);
+  std::string_view sense(text);
   std::vector<std::string> alternatives;
   if (startsWithAny(sense, kUnusableStarts) || containsAny(sense, kUnusableParts)) {
     return alternatives;
