@@ -357,19 +357,21 @@ bool askAfterObject(const WordModel& model, Slots& slots, std::size_t question) 
   return true;
 }
 
-// A verb before 的 and a thing tells what was done to it: "创建的节点" "created node", "上传的文件"
-// "uploaded file"; what is still to be done keeps the verb ("要删除的文件" "delete file"), and so
-// does a verb with its doer before it ("用户登录的时间" "user login time") or that is what another
-// verb does ("执行加载的操作" "execute load operation").
+// A verb that opens a phrase, or follows 所有 or a place, before 的 and a thing tells what was
+// done to the thing: "创建的节点" "created node", "所有上传的文件" "all uploaded file". A verb
+// with its doer or another verb before it keeps its form ("用户登录的时间" "user login time",
+// "执行加载的操作" "execute load operation"), and so does one before an action
+// ("归档的实现" "archive implementation").
 void describeByVerbs(const WordModel& model, Slots& slots) {
   for (std::size_t v = 0; v + 2 < slots.size(); ++v) {
-    if (!is(slots[v + 1], {"的"}) || !namesThing(model, slots[v + 2]) || slots[v].chinese.empty() ||
-        (v > 0 && (namesThing(model, slots[v - 1]) || slots[v - 1].verb ||
-                   is(slots[v - 1], {"要", "需要", "待", "将要", "可", "可以", "是否"})))) {
+    const Slot& thing = slots[v + 2];
+    if (!slots[v].verb || !is(slots[v + 1], {"的"}) || !namesThing(model, thing) || thing.verb ||
+        (v > 0 && !is(slots[v - 1], {"所有", "全部", "被", "已", "已经", "新", "中", "里", "内",
+                                     "上", "之中", "里面"}))) {
       continue;
     }
     Slot participle = asVerb(slots[v]);
-    if (slots[v].verb && derive(model, participle, Form::kParticiple)) {
+    if (derive(model, participle, Form::kParticiple)) {
       slots[v] = std::move(participle);
     }
   }
