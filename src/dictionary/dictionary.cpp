@@ -219,7 +219,7 @@ void askAfterThing(std::vector<WordSpan>& spans, const std::vector<std::string>&
 
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
 // A leading "to" names a conversion, "to string" 转为字符串, and an "at" that closes a participle
-// the time of an event, "created at" 创建时间.
+// the time of an event, "created at" 创建时间, where no "is" asks where ("is opened at").
 bool translateWords(const MappedIndex& index, const std::vector<std::string_view>& words,
                     ChineseText& text) {
   std::vector<std::string> lower;
@@ -229,7 +229,7 @@ bool translateWords(const MappedIndex& index, const std::vector<std::string_view
   std::string_view suffix = !spans.empty() && spans.front().end == 1 ? eventSuffix(lower) : "";
   if (!suffix.empty()) spans.erase(spans.begin());
   if (suffix.empty() && spans.size() > 1 && isWord(spans.back(), lower, "at") &&
-      lower[spans.back().begin - 1].ends_with("ed")) {
+      lower[spans.back().begin - 1].ends_with("ed") && !isWord(spans.front(), lower, "is")) {
     suffix = "时间";
     spans.pop_back();
   }
