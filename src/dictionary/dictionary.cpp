@@ -63,6 +63,63 @@ std::optional<PhraseMatch> longestPhrase(const MappedIndex& index,
   return match;
 }
 
+// A word of a compound must be this long and this common in identifiers: "queue" and "stat" of
+// "queuestat", not the letters of an abbreviation that happen to spell short words.
+constexpr std::size_t kMinCompoundPart = 3;
+constexpr double kMinCompoundPartCount = 100.0;
+constexpr std::size_t kMaxCompoundParts = 3;
+// Longer words are no compounds of identifier words, and are not searched, which bounds the work.
+constexpr std::size_t kMaxCompoundLength = 32;
+
+// Endings that make a word of the one before them ("callable", "loading"): never a part of its
+// own.
+bool isSuffix(std::string_view part) {
+  static constexpr std::string_view kSuffixes[] = {"able", "ible", "ing",  "ness", "ment", "tion",
+                                                   "sion", "less", "ful",  "ize",  "ise",  "ity",
+                                                   "ous",  "ive",  "ally", "ably", "ship", "ward"};
+  return std::find(std::begin(kSuffixes), std::end(kSuffixes), part) != std::end(kSuffixes);
+}
+
+bool knownEnglish(const MappedIndex& index, const std::string& lower) {
+  if (index.find(Table::kEnglish, lower)) return true;
+  const std::vector<std::string> forms = ReducedForms(lower);
+  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+    return index.find(Table::kEnglish, form).has_value();
+  });
+}
+
+// The words of a compound identifiers write as one ("threadpool", "keystore", "queuestat"),
+// where the index lacks the whole and knows each part: the fewest parts, the longer first part on
+// a tie. Empty where the word is known or no such split exists.
+std::vector<std::string_view> compoundParts(const MappedIndex& index, const WordModel& model,
+                                            std::string_view word) {
+  if (word.size() < 2 * kMinCompoundPart || word.size() > kMaxCompoundLength) return {};
+  const std::string lower = AsciiLower(word);
+  if (knownEnglish(index, lower) ||
+      !std::all_of(lower.begin(), lower.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return {};
+  }
+  const std::size_t n = lower.size();
+  // parts[i]: the fewest parts that make up lower[i..n), and where the first of them ends.
+  std::vector<std::size_t> parts(n + 1, kMaxCompoundParts + 1), end(n + 1, n);
+  parts[n] = 0;
+  for (std::size_t i = n - kMinCompoundPart + 1; i-- > 0;) {
+    for (std::size_t j = n; j >= i + kMinCompoundPart; --j) {
+      if (parts[j] + 1 >= parts[i]) continue;
+      const std::string part = lower.substr(i, j - i);
+      if (!isSuffix(part) && model.count(part) >= kMinCompoundPartCount &&
+          knownEnglish(index, part)) {
+        parts[i] = parts[j] + 1;
+        end[i] = j;
+      }
+    }
+  }
+  if (parts[0] < 2 || parts[0] > kMaxCompoundParts) return {};
+  std::vector<std::string_view> result;
+  for (std::size_t i = 0; i < n; i = end[i]) result.push_back(word.substr(i, end[i] - i));
+  return result;
+}
+
 // Chinese output with the English words that stay as they were: two such words keep the gap
 // they had in the source ("md5" stays whole, "foo bar" keeps its space).
 class ChineseText {
@@ -220,8 +277,17 @@ void askAfterThing(std::vector<WordSpan>& spans, const std::vector<std::string>&
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
 // A leading "to" names a conversion, "to string" 转为字符串, and an "at" that closes a participle
 // the time of an event, "created at" 创建时间, where no "is" asks where ("is opened at").
-bool translateWords(const MappedIndex& index, const std::vector<std::string_view>& words,
-                    ChineseText& text) {
+bool translateWords(const MappedIndex& index, const WordModel& model,
+                    const std::vector<std::string_view>& source, ChineseText& text) {
+  std::vector<std::string_view> words;
+  for (const std::string_view word : source) {
+    const std::vector<std::string_view> parts = compoundParts(index, model, word);
+    if (parts.empty()) {
+      words.push_back(word);
+    } else {
+      words.insert(words.end(), parts.begin(), parts.end());
+    }
+  }
   std::vector<std::string> lower;
   lower.reserve(words.size());
   for (const std::string_view word : words) lower.push_back(AsciiLower(word));
@@ -316,7 +382,7 @@ DictionaryTranslation Dictionary::EnglishToChinese(std::string_view utf8) const 
     } while (r < runs.size() && runs[r].kind == RunKind::kAscii &&
              onlyBlanksBetween(runs[r - 1].text, runs[r].text));
     any = any || !words.empty();
-    known = translateWords(*index_, words, text) && known;
+    known = translateWords(*index_, *model_, words, text) && known;
   }
   DictionaryTranslation result{text.take(), false};
   result.complete = known && any;

@@ -304,6 +304,10 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("is player in list"), "玩家是否在列表");
   EXPECT_EQ(chinese("is player file deleted"), "玩家文件是否删除");
   EXPECT_EQ(chinese("is player"), "是否玩家");
+  // A compound written as one word reads as its parts, where identifiers have them often.
+  EXPECT_EQ(chinese("userfile"), "用户文件");
+  EXPECT_EQ(chinese("getuserfile"), "获取用户文件");
+  EXPECT_EQ(chinese("loginfile"), "loginfile");
   // A leading "to" converts.
   EXPECT_EQ(chinese("to number"), "转为数字");
   EXPECT_EQ(compiled_->wordCounts, 43u);
