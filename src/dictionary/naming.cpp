@@ -378,7 +378,8 @@ void describeByVerbs(const WordModel& model, Slots& slots) {
 }
 
 // 是否 asks for a participle ("is enabled") where the model finds it likelier, and 已 is one
-// ("已注册的通道" "registered channel") where identifiers have the form; 正在 makes the
+// ("已注册的通道" "registered channel") where identifiers have the form, as is the verb after
+// 未 ("未实现" "not implemented"); 正在 makes the
 // word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
 // identifiers have the form, and 被 is never a word of its own.
 void voiceAndAspect(const WordModel& model, Slots& slots) {
@@ -389,6 +390,10 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
       offerForms(model, next, Form::kParticiple);
     } else if (is(slots[i], {"已", "已经"})) {
       if (derive(model, next, Form::kParticiple)) slots[i] = fixed(slots[i].chinese, "");
+    } else if (is(slots[i], {"未", "尚未", "没有", "没", "还未", "并未"}) && next.verb) {
+      if (Slot participle = asVerb(next); derive(model, participle, Form::kParticiple)) {
+        next = std::move(participle);
+      }
     } else if (is(slots[i], {"正在"})) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");

@@ -356,6 +356,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"列表上的文件", "file on list"},
       {"保存文件到列表中", "save file to list"},
       {"已删除的文件", "deleted file"},
+      {"未删除", "not yet deleted"},
       // A word the dictionary can only describe is read by its characters.
       {"白字", "white letter"},
       // Fillers.

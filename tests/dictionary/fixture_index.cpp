@@ -169,6 +169,7 @@ IndexSources LearnedFixtureSources() {
 叉 叉 [cha1] /fork/x/
 字 字 [zi4] /letter/symbol/
 全 全 [quan2] /all/whole/
+未 未 [wei4] /not yet/
 白字 白字 [bai2 zi4] /wrongly written or mispronounced character/
 )";
   // The word list tags verbs, which the naming grammar asks after.
