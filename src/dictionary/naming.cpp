@@ -315,6 +315,10 @@ void dropFillers(Slots& slots) {
   }
 }
 
+bool isLocative(const Slot& slot) {
+  return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下", "上", "上面", "之上"});
+}
+
 // The first slot after `from` that is a verb: a Chinese verb, or a word with a sense that begins
 // as identifiers begin with a verb (not "is" or "can"); that sense, as a verb, becomes the slot's
 // only one.
@@ -485,7 +489,10 @@ void prepositions(const WordModel& model, Slots& slots) {
     const bool from = is(slots[p], {"从", "自"});
     const bool object = is(slots[p], {"将", "把"});
     if (!by && !toward && !from && !object) continue;
-    const std::size_t v = verbAfter(model, slots, p + 2);
+    // A place word closes what 从 or 向 governs ("从 HTTP 请求中提取"): the verb comes after it.
+    std::size_t place = p + 1;
+    while ((from || toward) && place < slots.size() && !isLocative(slots[place])) ++place;
+    const std::size_t v = verbAfter(model, slots, place < slots.size() ? place + 1 : p + 2);
     if (v == slots.size()) {
       slots[p] = fixed(slots[p].chinese, by ? "by" : from ? "from" : "");
       continue;
@@ -560,10 +567,6 @@ void placeAndTime(Slots& slots) {
     slots = joined({{at(t + 1), slots.cend()}, {event.begin(), event.end()}, {at(0), at(t)}});
     return;
   }
-}
-
-bool isLocative(const Slot& slot) {
-  return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下", "上", "上面", "之上"});
 }
 
 // Whether a word before `end` already says where: 到, 从, 向, or a verb that ends in one (加入到,

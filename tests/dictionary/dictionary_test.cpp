@@ -288,6 +288,11 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
       {"登录时", "on login"},
   };
   for (const auto& c : cases) EXPECT_EQ(english(c.source), c.text) << c.source;
+  // A learned phrase glued to the place word before it is no word: the grammar reads the place.
+  std::string error;
+  const std::unique_ptr<MappedIndex> index = MappedIndex::Open(file_->path(), error);
+  ASSERT_TRUE(index) << error;
+  EXPECT_FALSE(index->find(MappedIndex::Table::kChinese, "中读取"));
   EXPECT_EQ(chinese("player score"), "玩家分数");
   EXPECT_EQ(chinese("free"), "释放");
   EXPECT_EQ(chinese("btn"), "按钮");

@@ -211,6 +211,8 @@ IndexSources LearnedFixtureSources() {
       "玩家分数\tplayer score\t4\t5\n"
       "玩家登录\tlogin\t5\t6\n"
       "分数\tscore\t5\t6\n"
+      // A word glued to the place word before it is none: the grammar reads the place.
+      "中读取\tread\t5\t6\n"
       // A single character needs more evidence than a word.
       "时\ttime\t3\t5\n"
       "malformed line\n";

@@ -294,6 +294,16 @@ struct GlossaryKeys {
   std::unordered_map<std::string, std::string> nounForms;  // Chinese word -> its noun form
 };
 
+// Whether a phrase begins with a word that closes the one before it ("中提取", "的响应") or ends
+// with one that opens the next ("数据的"): the naming grammar reads such words, and the phrase
+// would hide them from it.
+bool holdsGrammarWord(const std::string& phrase) {
+  static const std::unordered_set<std::string_view> kClosing = {"的", "了", "中", "里"};
+  static const std::unordered_set<std::string_view> kOpening = {"的", "了"};
+  const std::vector<std::string_view> chars = characters(phrase);
+  return chars.size() > 1 && (kClosing.contains(chars.front()) || kOpening.contains(chars.back()));
+}
+
 std::uint32_t glossaryCost(const Frequencies& frequencies, const std::string& word) {
   const std::uint64_t count = frequencies.count(word);
   return frequencies.cost(count > 0 ? std::max(count, kGlossaryFloor) : 0);
@@ -307,6 +317,12 @@ GlossaryKeys addGlossary(const std::vector<GlossaryLine>& glossary, const Freque
   GlossaryKeys keys;
   for (const GlossaryLine& line : glossary) {
     const std::string chinese = line.chinese == "-" ? std::string() : line.chinese;
+    // A reading of a word of the text and the grammar word beside it, which the word list lacks,
+    // is no word: the grammar reads the two.
+    if (line.use == GlossaryUse::kChineseToEnglish && frequencies.count(chinese) == 0 &&
+        holdsGrammarWord(chinese)) {
+      continue;
+    }
     const bool mendsMeaning =
         line.use == GlossaryUse::kChineseToEnglish && frequencies.count(chinese) > 0;
     const std::uint32_t cost = mendsMeaning ? frequencies.cost(frequencies.count(chinese))
@@ -564,9 +580,9 @@ std::vector<std::string> addLearnedChinese(const LearnedTable& table,
     if (senses.empty()) continue;
     const std::uint64_t count = frequencies.count(chinese);
     const bool known = count > 0 || cedict.words.contains(chinese);
-    if (!known &&
-        (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
-         !share(word, 0, kMinPhraseSharePercent) || composes(chinese, senses.front(), table))) {
+    if (!known && (senses.front().empty() || word.renderings.front().count < kMinPhraseCount ||
+                   holdsGrammarWord(chinese) || !share(word, 0, kMinPhraseSharePercent) ||
+                   composes(chinese, senses.front(), table))) {
       continue;
     }
     if (writer.addChinese(chinese, {joinSenses(senses), frequencies.cost(count), false}) &&
