@@ -137,7 +137,8 @@ class WhenReady {
   std::thread thread_;
 };
 
-// A gate the service's answers wait at until the test opens it.
+// A gate the service's answers wait at until the test opens it. The service's thread may still be
+// leaving wait() when the test is done, so the handler shares the gate's ownership.
 class Gate {
  public:
   void wait() {
@@ -277,9 +278,9 @@ class XClosingTest : public XSessionTest {
   // a dictionary that knows the text: the exchange ends at once rather than when the service's
   // time runs out, and nothing is shown or copied.
   void closeDuringWait(const std::function<void(MainWindow&)>& close) {
-    Gate gate;
-    service.answerWith([&gate](const FakeTranslationService::Request& request) {
-      gate.wait();
+    const auto gate = std::make_shared<Gate>();
+    service.answerWith([gate](const FakeTranslationService::Request& request) {
+      gate->wait();
       return FakeTranslationService::successAnswer("zh", "en", {{request.query, "user"}});
     });
     openWindow(serviceSettings(service.endpoint(), Engine::kAuto));
@@ -293,7 +294,7 @@ class XClosingTest : public XSessionTest {
       });
       EXPECT_TRUE(QTest::qWaitFor([&] { return returned; }, 8000));
     }
-    gate.open();
+    gate->open();
     EXPECT_TRUE(returned) << "the exchange did not end when the window closed";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(resultWrites, std::vector<Text>{});
@@ -315,9 +316,9 @@ TEST_F(XClosingTest, TheCloseRequestDuringAWaitClosesAtOnceAndNothingIsCopied) {
 
 // Widget timers and the user's input wait with the handler that waits.
 TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) {
-  Gate gate;
-  service.answerWith([&gate](const FakeTranslationService::Request& request) {
-    if (request.query == "a") gate.wait();
+  const auto gate = std::make_shared<Gate>();
+  service.answerWith([gate](const FakeTranslationService::Request& request) {
+    if (request.query == "a") gate->wait();
     return FakeTranslationService::successAnswer("en", "zh",
                                                  {{request.query, translationOf(request.query)}});
   });
@@ -358,7 +359,7 @@ TEST_F(XSessionTest, DuringAWaitNoTimerOfAWidgetOrQTimerFiresAndNoInputArrives) 
                                source->readText()};
           });
           std::this_thread::sleep_for(milliseconds(100));
-          gate.open();
+          gate->open();
         });
     ASSERT_TRUE(xdotool({"key", "a"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source->readText() == "ab"; }, 20000));
