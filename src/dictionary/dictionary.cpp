@@ -274,13 +274,32 @@ void askAfterThing(std::vector<WordSpan>& spans, const std::vector<std::string>&
   std::rotate(spans.begin(), spans.begin() + 1, spans.begin() + static_cast<long>(k));
 }
 
+// The words without those that only mark how the identifier is kept: a leading "m" or "k" of a
+// member or a constant ("m cur conn", "k theme color"), and the "on" of a listener's name
+// ("set on click listener", "on click listener": 点击监听器).
+std::vector<std::string_view> withoutPrefixWords(const std::vector<std::string_view>& words) {
+  std::vector<std::string_view> kept(words);
+  const auto lower = [](std::string_view word) { return AsciiLower(word); };
+  if (kept.size() > 1 && (lower(kept.front()) == "m" || lower(kept.front()) == "k")) {
+    kept.erase(kept.begin());
+  }
+  const std::string last = kept.empty() ? std::string() : lower(kept.back());
+  if (kept.size() > 2 && (last == "listener" || last == "listeners" || last == "handler" ||
+                          last == "callback" || last == "observer")) {
+    const auto on = std::find_if(kept.begin(), kept.end() - 2,
+                                 [&](std::string_view word) { return lower(word) == "on"; });
+    if (on != kept.end() - 2) kept.erase(on);
+  }
+  return kept;
+}
+
 // Translates the words of one English phrase into `text`; false when a word stays as it was.
 // A leading "to" names a conversion, "to string" 转为字符串, and an "at" that closes a participle
 // the time of an event, "created at" 创建时间, where no "is" asks where ("is opened at").
 bool translateWords(const MappedIndex& index, const WordModel& model,
                     const std::vector<std::string_view>& source, ChineseText& text) {
   std::vector<std::string_view> words;
-  for (const std::string_view word : source) {
+  for (const std::string_view word : withoutPrefixWords(source)) {
     const std::vector<std::string_view> parts = compoundParts(index, model, word);
     if (parts.empty()) {
       words.push_back(word);

@@ -290,7 +290,8 @@ bool derive(const WordModel& model, Slot& slot, Form form) {
 
 // --- Rules ------------------------------------------------------------------------------------
 
-// Words that only carry the sentence: 要 before a verb ("要删除的文件"), the ordinal 第 ("第几行"),
+// Words that only carry the sentence: 要 before a verb ("要删除的文件"), 去 before a verb
+// ("需要子类去实现"), a leading 以下为 ("以下为模型的配置"), the ordinal 第 ("第几行"),
 // a closing 方法 or 函数 that says the comment is on a function, a leading 判断 before a 是否
 // question, and a 为 or 是 after 是否 ("是否为空": "is empty").
 void dropFillers(Slots& slots) {
@@ -301,9 +302,15 @@ void dropFillers(Slots& slots) {
       })) {
     slots.erase(slots.begin());
   }
+  if (slots.size() > 2 && is(slots[0], {"以下"}) && is(slots[1], {"为", "是"})) {
+    slots.erase(slots.begin(), slots.begin() + 2);
+  }
   bool asked = false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (i + 1 < slots.size() && is(slots[i], {"要", "第"})) slots[i] = fixed(slots[i].chinese, "");
+    if (i + 1 < slots.size() &&
+        (is(slots[i], {"要", "第"}) || (is(slots[i], {"去"}) && slots[i + 1].verb))) {
+      slots[i] = fixed(slots[i].chinese, "");
+    }
     if (i + 2 < slots.size() && is(slots[i], {"是否"}) && is(slots[i + 1], {"为", "是"})) {
       slots.erase(slots.begin() + static_cast<long>(i) + 1);
     }
@@ -402,6 +409,13 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
       derive(model, next, Form::kProgressive);
+    } else if (next.chinese.size() > 0 && i + 2 == slots.size() && slots[i].verb &&
+               is(next, {"中", "当中"})) {
+      // A verb that ends in 中 is still going on: "传输中" "transferring".
+      if (Slot going = asVerb(slots[i]); derive(model, going, Form::kProgressive)) {
+        slots[i] = std::move(going);
+        next = fixed(next.chinese, "");
+      }
     } else if (is(slots[i], {"被"})) {
       if (Slot participle = asVerb(next); derive(model, participle, Form::kParticiple)) {
         next = std::move(participle);
@@ -478,21 +492,28 @@ bool isDirection(const Slots& slots, std::size_t begin, std::size_t end) {
   return end == begin + 1 && is(slots[begin], {"左", "右", "上", "下", "前", "后"});
 }
 
-// 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y: "send Y to X", 向左旋转: "rotate left";
+// 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y, or a leading 为/给 X 发送 Y: "send Y to X",
+// 向左旋转: "rotate left"; 对 X 进行渲染: "render X";
 // 从 X 读取 Y: "read Y from X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y"; 将 X 保存:
 // "save X".
 void prepositions(const WordModel& model, Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
     const bool by = is(slots[p], {"根据", "通过", "按", "按照", "依据", "基于", "依照"});
-    const bool toward = is(slots[p], {"向", "往", "朝"});
+    const bool toward = is(slots[p], {"向", "往", "朝"}) || (p == 0 && is(slots[p], {"为", "给"}));
     const bool from = is(slots[p], {"从", "自"});
-    const bool object = is(slots[p], {"将", "把"});
+    // 对 X 进行 V: the verb follows 进行.
+    const auto doing = std::find_if(slots.begin() + static_cast<long>(p) + 1, slots.end(),
+                                    [](const Slot& s) { return is(s, {"进行"}); });
+    const bool about = is(slots[p], {"对"}) && doing != slots.end();
+    const bool object = is(slots[p], {"将", "把"}) || about;
     if (!by && !toward && !from && !object) continue;
     // A place word closes what 从 or 向 governs ("从 HTTP 请求中提取"): the verb comes after it.
     std::size_t place = p + 1;
     while ((from || toward) && place < slots.size() && !isLocative(slots[place])) ++place;
-    const std::size_t v = verbAfter(model, slots, place < slots.size() ? place + 1 : p + 2);
+    const std::size_t v =
+        about ? verbAfter(model, slots, static_cast<std::size_t>(doing - slots.begin()) + 1)
+              : verbAfter(model, slots, place < slots.size() ? place + 1 : p + 2);
     if (v == slots.size()) {
       slots[p] = fixed(slots[p].chinese, by ? "by" : from ? "from" : "");
       continue;
@@ -588,8 +609,8 @@ void placesAfterThings(const WordModel& model, Slots& slots) {
     if (!isLocative(slots[t]) || !namesThing(model, slots[t - 1])) continue;
     const bool followedByDe = t + 1 < slots.size() && is(slots[t + 1], {"的"});
     const std::size_t rest = followedByDe ? t + 2 : t + 1;
-    // 上 and 下 are as often a verb's direction ("点击下", "向上") as a place.
-    if (is(slots[t], {"上", "下"}) && !followedByDe && rest < slots.size()) continue;
+    // 上 and 下 after a verb are its direction ("点击下"), not a place.
+    if (is(slots[t], {"上", "下"}) && slots[t - 1].verb) continue;
     if (rest >= slots.size() || placeSaid(slots, t)) {
       slots[t] = fixed(slots[t].chinese, "");
       continue;

@@ -313,9 +313,12 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("userfile"), "用户文件");
   EXPECT_EQ(chinese("getuserfile"), "获取用户文件");
   EXPECT_EQ(chinese("loginfile"), "loginfile");
+  // The marks of how an identifier is kept are no words of it.
+  EXPECT_EQ(chinese("m player"), "玩家");
+  EXPECT_EQ(chinese("find on login callback"), "查找登录回调");
   // A leading "to" converts.
   EXPECT_EQ(chinese("to number"), "转为数字");
-  EXPECT_EQ(compiled_->wordCounts, 43u);
+  EXPECT_EQ(compiled_->wordCounts, 44u);
 }
 
 TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
@@ -355,6 +358,9 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"向左旋转", "rotate left"},
       {"向左", "left"},
       {"从列表中读取文件", "read file from list"},
+      {"为玩家发送文件", "send file to player"},
+      {"对文件进行排序", "sort file"},
+      {"发送中", "sending"},
       // A place after a thing, with no 在 before it; where 到 already said where, the place
       // word goes.
       {"查找列表中的用户", "find user in list"},

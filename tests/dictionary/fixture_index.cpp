@@ -170,6 +170,7 @@ IndexSources LearnedFixtureSources() {
 字 字 [zi4] /letter/symbol/
 全 全 [quan2] /all/whole/
 未 未 [wei4] /not yet/
+回調 回调 [hui2 diao4] /callback/
 白字 白字 [bai2 zi4] /wrongly written or mispronounced character/
 )";
   // The word list tags verbs, which the naming grammar asks after.
@@ -243,7 +244,7 @@ IndexSources LearnedFixtureSources() {
       "user\t300\n^ user\t110\nuser $\t150\n"
       "deleted\t20\ndeleted file\t5\ndelete\t80\n^ delete\t70\ndelete file\t10\n"
       "file\t200\nlogin\t50\n^ login\t20\nlogin $\t20\n"
-      "rotate\t20\n^ rotate\t15\nsend\t40\n^ send\t35\nread\t90\n^ read\t70\n";
+      "rotate\t20\n^ rotate\t15\nsend\t40\n^ send\t35\nsending\t8\nread\t90\n^ read\t70\n";
   return sources;
 }
 

@@ -75,7 +75,7 @@ TEST_F(IndexTool, CompilesTheLearnedTablesIn) {
       runTool(compileArguments() + " --learned-chinese " + chinese.path() + " --learned-english " +
               english.path() + " --word-counts " + words.path());
   ASSERT_EQ(compile.status, 0) << compile.output;
-  EXPECT_NE(compile.output.find("43 identifier words and pairs"), std::string::npos)
+  EXPECT_NE(compile.output.find("44 identifier words and pairs"), std::string::npos)
       << compile.output;
   EXPECT_EQ(runTool("translate " + index_.path() + " 是否启用").output, "is enabled\n");
   EXPECT_EQ(runTool("translate " + index_.path() + " free").output, "释放\n");

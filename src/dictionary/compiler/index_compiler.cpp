@@ -678,7 +678,7 @@ void addLearnedEnglish(const LearnedTable& table, const CedictWords& cedict, Ind
     const bool phrase = english.find(' ') != std::string::npos;
     // "on refresh" is the naming grammar's to read ("刷新时"), not a phrase of its own.
     if (phrase && namingWords(english) != english) continue;
-    if (trusted.empty() || trusted.front() != word.renderings.front().text ||
+    if (english.size() == 1 || trusted.empty() || trusted.front() != word.renderings.front().text ||
         !(phrase ? share(word, 0, kMinEnglishPhraseSharePercent)
                  : share(word, 0, kMinEnglishSharePercent) ||
                        contradictsDictionary(english, table, cedict)) ||
