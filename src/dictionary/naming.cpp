@@ -351,6 +351,15 @@ bool namesThing(const WordModel& model, const Slot& slot) {
   return slot.chinese.empty() || (!model.leads(firstWord(english)) && !isAuxiliary(english));
 }
 
+// Whether a word before `end` already says where: 到, 从, 向, or a verb that ends in one (加入到,
+// 写入), which the English says with its own preposition.
+bool placeSaid(const Slots& slots, std::size_t end) {
+  return std::any_of(slots.begin(), slots.begin() + static_cast<long>(end), [](const Slot& s) {
+    return is(s, {"到", "至", "从", "自", "向", "往", "进"}) || s.chinese.ends_with("到") ||
+           s.chinese.ends_with("入");
+  });
+}
+
 // 是否 before a verb and the things it acts on to the end asks about those things: "是否显示操作
 // 按钮" "is action button shown". False, with nothing changed, where the verb has no participle
 // that identifiers use or what follows it does not name things.
@@ -409,9 +418,10 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
       const bool asked = i > 0 && preferred(slots[i - 1]) == "is";
       slots[i] = fixed(slots[i].chinese, asked ? "" : "is");
       derive(model, next, Form::kProgressive);
-    } else if (next.chinese.size() > 0 && i + 2 == slots.size() && slots[i].verb &&
-               is(next, {"中", "当中"})) {
-      // A verb that ends in 中 is still going on: "传输中" "transferring".
+    } else if (i + 2 == slots.size() && slots[i].verb && is(next, {"中", "当中"}) &&
+               !placeSaid(slots, i)) {
+      // A verb that ends in 中 is still going on: "传输中" "transferring"; after 到 or 从 the
+      // word is a place ("保存到缓存中").
       if (Slot going = asVerb(slots[i]); derive(model, going, Form::kProgressive)) {
         slots[i] = std::move(going);
         next = fixed(next.chinese, "");
@@ -588,15 +598,6 @@ void placeAndTime(Slots& slots) {
     slots = joined({{at(t + 1), slots.cend()}, {event.begin(), event.end()}, {at(0), at(t)}});
     return;
   }
-}
-
-// Whether a word before `end` already says where: 到, 从, 向, or a verb that ends in one (加入到,
-// 写入), which the English says with its own preposition.
-bool placeSaid(const Slots& slots, std::size_t end) {
-  return std::any_of(slots.begin(), slots.begin() + static_cast<long>(end), [](const Slot& s) {
-    return is(s, {"到", "至", "从", "自", "向", "往", "进"}) || s.chinese.ends_with("到") ||
-           s.chinese.ends_with("入");
-  });
 }
 
 // A place after the words of a thing where no 在 opened it: "模型数组中的模型类型" "model type in
