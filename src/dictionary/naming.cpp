@@ -18,6 +18,9 @@ constexpr double kRankCost = 2.0;
 constexpr double kFormCost = 0.5;
 // A derived word form is offered only when this many identifiers have it.
 constexpr double kMinFormCount = 3.0;
+// A run of more words is text, not a name: its words are read one by one, without the naming
+// grammar, whose rules look across the run and would take time in proportion to its square.
+constexpr std::size_t kMaxNameWords = 64;
 
 struct Choice {
   std::string english;
@@ -399,9 +402,9 @@ void describeByVerbs(const WordModel& model, Slots& slots) {
 
 // 是否 asks for a participle ("is enabled") where the model finds it likelier, and 已 is one
 // ("已注册的通道" "registered channel") where identifiers have the form, as is the verb after
-// 未 ("未实现" "not implemented"); 正在 makes the
-// word an -ing form ("is playing"), the passive 被 a participle ("deleted file"), where
-// identifiers have the form, and 被 is never a word of its own.
+// 未 ("未实现" "not implemented"); 正在 makes the word an -ing form ("is playing"), the passive
+// 被 a participle ("deleted file"), where identifiers have the form, and 被 is never a word of
+// its own.
 void voiceAndAspect(const WordModel& model, Slots& slots) {
   for (std::size_t i = 0; i + 1 < slots.size(); ++i) {
     Slot& next = slots[i + 1];
@@ -502,10 +505,9 @@ bool isDirection(const Slots& slots, std::size_t begin, std::size_t end) {
   return end == begin + 1 && is(slots[begin], {"左", "右", "上", "下", "前", "后"});
 }
 
-// 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y, or a leading 为/给 X 发送 Y: "send Y to X",
-// 向左旋转: "rotate left"; 对 X 进行渲染: "render X";
-// 从 X 读取 Y: "read Y from X"; 将/把 X 转换为 Y, or X 转换为 Y: "convert X to Y"; 将 X 保存:
-// "save X".
+// 根据/通过/按 X 获取 Y: "get Y by X"; 向/往 X 发送 Y, or a leading 为/给 X 发送 Y: "send Y to
+// X", 向左旋转: "rotate left"; 从 X 读取 Y: "read Y from X"; 将/把 X 转换为 Y, or X 转换为 Y:
+// "convert X to Y"; 将 X 保存: "save X"; 对 X 进行渲染: "render X".
 void prepositions(const WordModel& model, Slots& slots) {
   const auto at = [&](std::size_t i) { return slots.cbegin() + static_cast<long>(i); };
   for (std::size_t p = 0; p + 1 < slots.size(); ++p) {
@@ -513,9 +515,11 @@ void prepositions(const WordModel& model, Slots& slots) {
     const bool toward = is(slots[p], {"向", "往", "朝"}) || (p == 0 && is(slots[p], {"为", "给"}));
     const bool from = is(slots[p], {"从", "自"});
     // 对 X 进行 V: the verb follows 进行.
-    const auto doing = std::find_if(slots.begin() + static_cast<long>(p) + 1, slots.end(),
-                                    [](const Slot& s) { return is(s, {"进行"}); });
-    const bool about = is(slots[p], {"对"}) && doing != slots.end();
+    const auto doing = !is(slots[p], {"对"})
+                           ? slots.end()
+                           : std::find_if(slots.begin() + static_cast<long>(p) + 1, slots.end(),
+                                          [](const Slot& s) { return is(s, {"进行"}); });
+    const bool about = doing != slots.end();
     const bool object = is(slots[p], {"将", "把"}) || about;
     if (!by && !toward && !from && !object) continue;
     // A place word closes what 从 or 向 governs ("从 HTTP 请求中提取"): the verb comes after it.
@@ -675,12 +679,14 @@ NamedRun NameWords(const MappedIndex& index, const WordModel& model,
                    const std::vector<NamingWord>& words) {
   NamedRun named;
   Slots slots = wordSlots(index, words, named.complete);
-  dropFillers(slots);
-  derivations(model, slots);
-  voiceAndAspect(model, slots);
-  prepositions(model, slots);
-  placeAndTime(slots);
-  placesAfterThings(model, slots);
+  if (slots.size() <= kMaxNameWords) {
+    dropFillers(slots);
+    derivations(model, slots);
+    voiceAndAspect(model, slots);
+    prepositions(model, slots);
+    placeAndTime(slots);
+    placesAfterThings(model, slots);
+  }
   const std::vector<std::size_t> chosen = choose(model, slots);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::string& english = slots[i].choices[chosen[i]].english;
