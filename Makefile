@@ -75,7 +75,7 @@ bench:
 OFFLINE_DATA ?= ../shared/offline
 QUALITY_COMMAND ?= $(BUILD)/src/app/quillmere translate --engine offline
 HELD_OUT := $(wildcard tests/dictionary/quality/*.tsv)
-DEV_PAIRS := $(wildcard data/corpus/dev_pairs.tsv)
+DEV_PAIRS := $(wildcard data/corpus/dev_pairs.tsv data/corpus/held_out_pairs.tsv)
 
 quality:
 	@scripts/install-deps.sh run
