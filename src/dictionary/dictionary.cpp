@@ -193,6 +193,16 @@ bool writtenInEnglish(std::string_view value) {
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Whether the spans end in a "set" that names a collection of what the words before it name
+// ("token set" 令牌集合), not the verb or the setting ("is set", "get set", "not set").
+bool isCollection(std::span<const WordSpan> spans, const std::vector<std::string>& lower) {
+  static constexpr std::string_view kNotThings[] = {"is",  "be",  "to",      "not", "was", "been",
+                                                    "get", "set", "already", "on",  "un",  "re"};
+  if (spans.size() < 2 || !isWord(spans.back(), lower, "set")) return false;
+  const std::string& before = lower[spans.back().begin - 1];
+  return std::find(std::begin(kNotThings), std::end(kNotThings), before) == std::end(kNotThings);
+}
+
 // Writes the spans' Chinese; false when a word other than a number or a single letter stays as
 // it was. "X of Y" comes out as Y's X, as Chinese names it: "number of users" is 用户数量, and
 // "X of Y of Z" is Z's Y's X. An "of" that begins or ends the spans is a word like any other.
@@ -211,7 +221,9 @@ bool writeSpans(const MappedIndex& index, std::span<const WordSpan> spans,
   bool known = true;
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
     for (const WordSpan& span : *part) {
-      if (span.entry && writtenInEnglish(index.value(*span.entry))) {
+      if (&span == &spans.back() && isCollection(spans, lower)) {
+        text.appendChinese("集合");
+      } else if (span.entry && writtenInEnglish(index.value(*span.entry))) {
         text.appendKept(index.value(*span.entry));
       } else if (span.entry) {
         text.appendChinese(index.value(*span.entry));

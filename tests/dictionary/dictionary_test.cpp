@@ -316,6 +316,8 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   // The marks of how an identifier is kept are no words of it.
   EXPECT_EQ(chinese("m player"), "玩家");
   EXPECT_EQ(chinese("find on login callback"), "查找登录回调");
+  // A closing "set" after a thing is a collection of it.
+  EXPECT_EQ(chinese("player set"), "玩家集合");
   // A leading "to" converts.
   EXPECT_EQ(chinese("to number"), "转为数字");
   EXPECT_EQ(compiled_->wordCounts, 44u);
