@@ -185,6 +185,9 @@ std::string_view irregularParticiple(std::string_view verb) {
       {"hit", "hit"},
       {"hold", "held"},
       {"keep", "kept"},
+      {"log", "logged"},
+      {"login", "logged in"},
+      {"logout", "logged out"},
       {"know", "known"},
       {"leave", "left"},
       {"lose", "lost"},
@@ -410,7 +413,13 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
     Slot& next = slots[i + 1];
     if (is(slots[i], {"是否", "是否已", "是否已经"})) {
       if (askAfterObject(model, slots, i)) return;
-      offerForms(model, next, Form::kParticiple);
+      // A question about a verb asks whether it was done: "是否显示" "is shown".
+      Slot participle = asVerb(next);
+      if (next.verb && derive(model, participle, Form::kParticiple)) {
+        next = std::move(participle);
+      } else {
+        offerForms(model, next, Form::kParticiple);
+      }
     } else if (is(slots[i], {"已", "已经"})) {
       if (derive(model, next, Form::kParticiple)) slots[i] = fixed(slots[i].chinese, "");
     } else if (is(slots[i], {"未", "尚未", "没有", "没", "还未", "并未"}) && next.verb) {

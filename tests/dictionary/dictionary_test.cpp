@@ -339,6 +339,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"玩家的文件", "player file"},
       // A question about what a verb acts on asks about the thing.
       {"是否删除文件", "is file deleted"},
+      {"是否删除", "is deleted"},
       // Derivation: the suffix joins the word when identifiers have the form.
       {"优化器", "optimizer"},
       {"发布者", "publisher"},
@@ -380,7 +381,7 @@ TEST_F(LearnedDictionary, NamesByTheGrammarOfIdentifiers) {
       {"是否全为空", "is all empty"},
       {"第y行", "y row"},
       {"进行排序", "sort"},
-      {"被登录", "login"},
+      {"被检查", "check"},
       {"按时间", "by time"},
       // A verb right after 根据 or 将 is part of what follows it, not the verb of the whole.
       {"根据登录时间排序", "sort by login time"},
