@@ -413,9 +413,9 @@ void voiceAndAspect(const WordModel& model, Slots& slots) {
     Slot& next = slots[i + 1];
     if (is(slots[i], {"是否", "是否已", "是否已经"})) {
       if (askAfterObject(model, slots, i)) return;
-      // A question about a verb asks whether it was done: "是否显示" "is shown".
+      // A question that ends in a verb asks whether it was done: "是否显示" "is shown".
       Slot participle = asVerb(next);
-      if (next.verb && derive(model, participle, Form::kParticiple)) {
+      if (next.verb && i + 2 == slots.size() && derive(model, participle, Form::kParticiple)) {
         next = std::move(participle);
       } else {
         offerForms(model, next, Form::kParticiple);
