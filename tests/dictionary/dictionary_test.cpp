@@ -175,8 +175,6 @@ TEST_F(FixtureDictionary, TranslatesEnglishPhraseFirstThenWordByWord) {
       // A word Chinese programmers write in English stays English, apart from its neighbours.
       {"get html", "获取HTML", true},
       {"html md5", "HTML md5", false},
-      // A single letter is a prefix or a variable, never the dictionary's letter.
-      {"x user", "x用户", true},
       {"get md5", "获取md5", false},
       // A word that only begins a known one ("database") is not that word.
       {"get data", "获取data", false},
@@ -313,6 +311,9 @@ TEST_F(LearnedDictionary, WhatCodeCallsAWordWinsWhereTheEvidenceIsEnough) {
   EXPECT_EQ(chinese("userfile"), "用户文件");
   EXPECT_EQ(chinese("getuserfile"), "获取用户文件");
   EXPECT_EQ(chinese("loginfile"), "loginfile");
+  // A single letter is a prefix or a variable, never the dictionary's letter (叉 for "x").
+  EXPECT_EQ(chinese("x player"), "x玩家");
+  EXPECT_TRUE(dictionary_->EnglishToChinese("x player").complete);
   // The marks of how an identifier is kept are no words of it.
   EXPECT_EQ(chinese("m player"), "玩家");
   EXPECT_EQ(chinese("find on login callback"), "查找登录回调");
