@@ -328,9 +328,12 @@ void dropFillers(Slots& slots) {
   }
 }
 
-bool isLocative(const Slot& slot) {
-  return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下", "上", "上面", "之上"});
+// Place words after a thing: inside it or under it ("in"), or on it ("on").
+bool isInside(const Slot& slot) {
+  return is(slot, {"中", "里", "内", "之中", "当中", "里面", "下", "之下"});
 }
+bool isOnTop(const Slot& slot) { return is(slot, {"上", "上面", "之上"}); }
+bool isLocative(const Slot& slot) { return isInside(slot) || isOnTop(slot); }
 
 // The first slot after `from` that is a verb: a Chinese verb, or a word with a sense that begins
 // as identifiers begin with a verb (not "is" or "can"); that sense, as a verb, becomes the slot's
@@ -590,8 +593,8 @@ void placeAndTime(Slots& slots) {
   for (std::size_t p = 0; p + 2 < slots.size(); ++p) {
     if (!is(slots[p], {"在", "当"})) continue;
     for (std::size_t c = p + 2; c < slots.size(); ++c) {
-      const bool in = is(slots[c], {"中", "里", "内", "之中", "当中", "里面", "下", "之下"});
-      const bool on = is(slots[c], {"时", "时候", "的时候", "上", "上面", "之上"});
+      const bool in = isInside(slots[c]);
+      const bool on = isOnTop(slots[c]) || is(slots[c], {"时", "时候", "的时候"});
       if (!in && !on) continue;
       const Slots word{fixed(slots[p].chinese, in ? "in" : "on")};
       slots = joined({{at(0), at(p)},
@@ -631,7 +634,7 @@ void placesAfterThings(const WordModel& model, Slots& slots) {
     }
     std::size_t thing = t - 1;
     while (thing > 0 && namesThing(model, slots[thing - 1])) --thing;
-    const bool on = is(slots[t], {"上", "上面", "之上"});
+    const bool on = isOnTop(slots[t]);
     const Slots word{fixed(slots[t].chinese, on ? "on" : "in")};
     slots = joined({{at(0), at(thing)},
                     {at(rest), slots.cend()},
