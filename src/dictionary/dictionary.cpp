@@ -39,6 +39,18 @@ struct PhraseMatch {
   index::Entry entry{};
 };
 
+// The entry of `words` followed by `last` in the first of its forms the index knows: as written,
+// else reduced ("names" finds "name").
+std::optional<index::Entry> findAnyForm(const MappedIndex& index, const std::string& words,
+                                        const std::string& last) {
+  std::optional<index::Entry> found = index.find(Table::kEnglish, words + last);
+  for (const std::string& form : found ? std::vector<std::string>{} : ReducedForms(last)) {
+    found = index.find(Table::kEnglish, words + form);
+    if (found) break;
+  }
+  return found;
+}
+
 // The longest phrase of the index that the words from `first` on begin with; the phrase's last
 // word may be given in any of its reduced forms ("user names" finds "user name").
 std::optional<PhraseMatch> longestPhrase(const MappedIndex& index,
@@ -48,14 +60,10 @@ std::optional<PhraseMatch> longestPhrase(const MappedIndex& index,
   MappedIndex::Range range = index.all(Table::kEnglish);
   const std::size_t last = std::min(lower.size(), first + kMaxPhraseWords);
   for (std::size_t j = first; j < last; ++j) {
-    const std::size_t stem = phrase.size();
-    phrase += lower[j];
-    std::optional<index::Entry> found = index.find(Table::kEnglish, phrase);
-    for (const std::string& form : found ? std::vector<std::string>{} : ReducedForms(lower[j])) {
-      found = index.find(Table::kEnglish, phrase.substr(0, stem) + form);
-      if (found) break;
+    if (const std::optional<index::Entry> found = findAnyForm(index, phrase, lower[j])) {
+      match = PhraseMatch{j - first + 1, *found};
     }
-    if (found) match = PhraseMatch{j - first + 1, *found};
+    phrase += lower[j];
     phrase += ' ';
     range = index.narrow(Table::kEnglish, range, phrase);
     if (range.empty()) break;
@@ -80,14 +88,6 @@ bool isSuffix(std::string_view part) {
   return std::find(std::begin(kSuffixes), std::end(kSuffixes), part) != std::end(kSuffixes);
 }
 
-bool knownEnglish(const MappedIndex& index, const std::string& lower) {
-  if (index.find(Table::kEnglish, lower)) return true;
-  const std::vector<std::string> forms = ReducedForms(lower);
-  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
-    return index.find(Table::kEnglish, form).has_value();
-  });
-}
-
 // The words of a compound identifiers write as one ("threadpool", "keystore", "queuestat"),
 // where the index lacks the whole and knows each part: the fewest parts, the longer first part on
 // a tie. Empty where the word is known or no such split exists.
@@ -95,7 +95,7 @@ std::vector<std::string_view> compoundParts(const MappedIndex& index, const Word
                                             std::string_view word) {
   if (word.size() < 2 * kMinCompoundPart || word.size() > kMaxCompoundLength) return {};
   const std::string lower = AsciiLower(word);
-  if (knownEnglish(index, lower) ||
+  if (findAnyForm(index, {}, lower) ||
       !std::all_of(lower.begin(), lower.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
     return {};
   }
@@ -108,7 +108,7 @@ std::vector<std::string_view> compoundParts(const MappedIndex& index, const Word
       if (parts[j] + 1 >= parts[i]) continue;
       const std::string part = lower.substr(i, j - i);
       if (!isSuffix(part) && model.count(part) >= kMinCompoundPartCount &&
-          knownEnglish(index, part)) {
+          findAnyForm(index, {}, part)) {
         parts[i] = parts[j] + 1;
         end[i] = j;
       }
